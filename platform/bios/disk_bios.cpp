@@ -1,0 +1,7 @@
+#include "platform/bios/disk_bios.h"
+
+#include "platform/hardware/hardware.h"
+
+namespace pc {
+DiskBios::DiskBios(Hardware& hw) : hw_(hw) {}
+}  // namespace pc

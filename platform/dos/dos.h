@@ -1,0 +1,144 @@
+#pragma once
+// INT 21h, INT 20h and the INT 24h dispatch: files, directories, drives, find, memory,
+// processes. Every call documents the function it stands for and keeps DOS's answers:
+// carry plus a DOS error number, the 43-byte find record in the DTA, the list of lists.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/program.h"
+
+namespace pc {
+
+class Machine;
+
+struct DosResult {
+  bool carry = false;
+  uint16_t ax = 0;  // the value, or the DOS error number when carry is set
+  bool ok() const { return !carry; }
+};
+
+// Registers of a DOS call as the critical-error handler sees the interrupted call.
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0;
+  uint16_t ds = 0, es = 0, flags = 0;
+  uint16_t cs = 0, ip = 0, ss = 0, sp = 0;
+};
+
+// What DOS hands an INT 24h handler.
+struct CriticalError {
+  uint8_t ah = 0;          // bit 7 non-disk, 5 ignore allowed, 4 retry, 3 fail, 0 write,
+                           // bits 1-2 disk area
+  uint8_t al = 0;          // drive number (0 = A:) for a disk error
+  uint16_t di = 0;         // low byte: error code (0 write protect, 2 not ready ...)
+  uint32_t device_header = 0;  // BP:SI as a linear address
+  Registers interrupted;   // the registers of the DOS call that failed
+};
+
+enum class CriticalAnswer : uint8_t { Ignore = 0, Retry = 1, Terminate = 2, Fail = 3 };
+using CriticalHandler = std::function<CriticalAnswer(const CriticalError&)>;
+
+// An interrupt vector. Programs install C++ handlers for INT 24h; any other vector is a
+// plain far pointer value that a program may save and put back.
+struct InterruptVector {
+  uint32_t far_pointer = 0;  // segment:offset packed as seg << 16 | off
+  CriticalHandler handler;   // INT 24h only
+};
+
+struct VersionInfo {
+  uint8_t major = 0;  // AL
+  uint8_t minor = 0;  // AH
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+};
+
+struct FreeSpace {
+  uint16_t sectors_per_cluster = 0xFFFF;  // AX (FFFFh: invalid drive)
+  uint16_t free_clusters = 0;             // BX
+  uint16_t bytes_per_sector = 0;          // CX
+  uint16_t total_clusters = 0;            // DX
+};
+
+struct AllocResult {
+  bool carry = false;
+  uint16_t ax = 0;       // segment, or error (7 blocks destroyed, 8 not enough memory)
+  uint16_t largest = 0;  // BX on failure: largest free block in paragraphs
+};
+
+struct ExtendedError {
+  uint16_t code = 0;    // AX
+  uint8_t error_class = 0;  // BH
+  uint8_t action = 0;   // BL
+  uint8_t locus = 0;    // CH
+};
+
+struct DirectConsole {
+  bool zero = true;  // ZF set: no character
+  uint8_t ch = 0;    // AL
+};
+
+class Dos {
+ public:
+  explicit Dos(Machine& m);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Console (standard output is drawn through the BIOS teletype and copied to the host).
+  void write_char(uint8_t ch);                            // 02h
+  DirectConsole direct_console(uint8_t dl);               // 06h (DL=FFh: input)
+  uint8_t read_char_no_echo();                            // 07h
+  void print_string(std::string_view text_to_dollar);     // 09h: up to the first '$'
+  uint8_t input_status();                                 // 0Bh: FFh when a key waits
+
+  // Drives and directories.
+  uint8_t select_drive(uint8_t drive);                    // 0Eh: returns the drive count
+  uint8_t current_drive();                                // 19h
+  DosResult change_directory(std::string_view path);      // 3Bh
+  DosResult current_directory(uint8_t drive, std::string& out);  // 47h (0 = default)
+  FreeSpace free_space(uint8_t drive);                    // 36h (0 = default)
+  DosResult ioctl_removable(uint8_t drive);               // 4408h: AX 0 removable, 1 fixed
+  uint32_t list_of_lists();                               // 52h: ES:BX as a linear address
+
+  // DTA and find.
+  void set_dta(uint16_t segment, uint16_t offset);        // 1Ah
+  uint32_t dta();                                         // 2Fh: linear address
+  DosResult find_first(std::string_view pattern, uint16_t attributes);  // 4Eh
+  DosResult find_next();                                  // 4Fh
+
+  // Vectors.
+  void set_vector(uint8_t n, InterruptVector v);          // 25h
+  InterruptVector get_vector(uint8_t n);                  // 35h
+
+  VersionInfo version();                                  // 30h
+
+  // Files. Handles are DOS handles (5 and up for opened files).
+  DosResult create(std::string_view path, uint16_t attributes);      // 3Ch
+  DosResult open(std::string_view path, uint8_t mode);               // 3Dh
+  DosResult close(uint16_t handle);                                  // 3Eh
+  DosResult read(uint16_t handle, std::span<uint8_t> buffer);        // 3Fh: AX bytes read
+  DosResult write(uint16_t handle, std::span<const uint8_t> bytes);  // 40h: AX bytes written
+  DosResult remove(std::string_view path);                           // 41h
+  // 42h: method 0 start, 1 current, 2 end; the new position is returned in position.
+  DosResult seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position);
+  DosResult get_attributes(std::string_view path);                   // 4300h: AX = CX
+  DosResult set_attributes(std::string_view path, uint16_t attributes);  // 4301h
+  DosResult create_new(std::string_view path, uint16_t attributes);  // 5Bh
+
+  // Memory.
+  AllocResult allocate(uint16_t paragraphs);              // 48h
+  AllocResult resize(uint16_t segment, uint16_t paragraphs);  // 4Ah
+
+  // Processes.
+  DosResult exec(std::string_view path, std::string_view command_tail);  // 4B00h
+  [[noreturn]] void exit(uint8_t code);                   // 4Ch
+  [[noreturn]] void terminate();                          // INT 20h
+  ExtendedError extended_error();                         // 59h
+
+ private:
+  Machine& m_;
+};
+
+}  // namespace pc

@@ -1,0 +1,88 @@
+#pragma once
+// The real-mode megabyte. Conventional memory and the BIOS data area are plain bytes;
+// A0000h-BFFFFh is decoded by the video adapter (through the graphics controller's memory
+// map select), exactly as the bus would route it.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pc {
+
+class Hardware;
+
+inline constexpr uint32_t linear(uint16_t seg, uint16_t off) {
+  return (static_cast<uint32_t>(seg) << 4) + off;
+}
+
+// Offsets in the BIOS data area (segment 0040h) that the programs and the BIOS use.
+namespace bda {
+inline constexpr uint16_t kEquipment = 0x10;
+inline constexpr uint16_t kShiftFlags = 0x17;
+inline constexpr uint16_t kKbdHead = 0x1A;
+inline constexpr uint16_t kKbdTail = 0x1C;
+inline constexpr uint16_t kKbdBuffer = 0x1E;      // 16 words, up to 3Dh
+inline constexpr uint16_t kVideoMode = 0x49;
+inline constexpr uint16_t kColumns = 0x4A;
+inline constexpr uint16_t kPageSize = 0x4C;
+inline constexpr uint16_t kPageOffset = 0x4E;
+inline constexpr uint16_t kCursorPos = 0x50;      // 8 words, one per page
+inline constexpr uint16_t kCursorShape = 0x60;
+inline constexpr uint16_t kActivePage = 0x62;
+inline constexpr uint16_t kCrtcPort = 0x63;
+inline constexpr uint16_t kModeControl = 0x65;
+inline constexpr uint16_t kPaletteValue = 0x66;
+inline constexpr uint16_t kTickCount = 0x6C;      // dword
+inline constexpr uint16_t kMidnight = 0x70;
+inline constexpr uint16_t kKbdStart = 0x80;
+inline constexpr uint16_t kKbdEnd = 0x82;
+inline constexpr uint16_t kRows = 0x84;           // rows minus one
+inline constexpr uint16_t kCharHeight = 0x85;     // word
+inline constexpr uint16_t kVideoControl = 0x87;
+inline constexpr uint16_t kVideoSwitches = 0x88;
+inline constexpr uint16_t kVgaFlags = 0x89;
+inline constexpr uint16_t kDisplayCombo = 0x8A;
+inline constexpr uint16_t kStash = 0xFB;          // FBh-FEh survive program runs
+}  // namespace bda
+
+class Memory {
+ public:
+  static constexpr uint32_t kSize = 0x100000;
+  static constexpr uint32_t kVideoStart = 0xA0000;
+  static constexpr uint32_t kVideoEnd = 0xC0000;
+
+  explicit Memory(Hardware& hw);
+
+  uint8_t read8(uint32_t addr);
+  void write8(uint32_t addr, uint8_t value);
+  uint16_t read16(uint32_t addr);
+  void write16(uint32_t addr, uint16_t value);
+  uint32_t read32(uint32_t addr);
+  void write32(uint32_t addr, uint32_t value);
+  void read(uint32_t addr, std::span<uint8_t> out);
+  void write(uint32_t addr, std::span<const uint8_t> bytes);
+  void fill(uint32_t addr, uint8_t value, uint32_t count);
+
+  uint8_t read8(uint16_t seg, uint16_t off) { return read8(linear(seg, off)); }
+  void write8(uint16_t seg, uint16_t off, uint8_t v) { write8(linear(seg, off), v); }
+  uint16_t read16(uint16_t seg, uint16_t off) { return read16(linear(seg, off)); }
+  void write16(uint16_t seg, uint16_t off, uint16_t v) { write16(linear(seg, off), v); }
+  void write(uint16_t seg, uint16_t off, std::span<const uint8_t> b) { write(linear(seg, off), b); }
+  void read(uint16_t seg, uint16_t off, std::span<uint8_t> b) { read(linear(seg, off), b); }
+
+  // BIOS data area at 0040:0000.
+  uint8_t bda8(uint16_t off) const { return ram_[0x400 + off]; }
+  uint16_t bda16(uint16_t off) const;
+  uint32_t bda32(uint16_t off) const;
+  void set_bda8(uint16_t off, uint8_t v) { ram_[0x400 + off] = v; }
+  void set_bda16(uint16_t off, uint16_t v);
+  void set_bda32(uint16_t off, uint32_t v);
+
+  // Conventional memory without going through the bus (no video decoding, no activity).
+  uint8_t* raw(uint32_t addr) { return ram_.data() + addr; }
+
+ private:
+  Hardware& hw_;
+  std::vector<uint8_t> ram_;
+};
+
+}  // namespace pc

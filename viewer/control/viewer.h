@@ -1,0 +1,26 @@
+#pragma once
+// The viewer's state for one process run. Every record of the viewer is a member of one
+// Viewer object, grouped by subsystem; a run starts from a fresh Viewer, so nothing
+// carries from run to run except what the machine itself keeps (the stash in the BIOS
+// data area).
+#include "platform/machine.h"
+#include "viewer/control/control_state.h"
+#include "viewer/decoders/decoder_state.h"
+#include "viewer/display/display_state.h"
+#include "viewer/info/info_state.h"
+#include "viewer/palette/palette_state.h"
+
+namespace viewer {
+
+struct Viewer {
+  explicit Viewer(pc::Process& p) : process(p), m(p.machine) {}
+  pc::Process& process;
+  pc::Machine& m;
+  ControlState control;   // switches, start-up state, show state, error number
+  DisplayState display;   // mode choice, geometry, bank window, picture info, line buffers
+  DecoderState decoders;  // file reader, decoder tables and buffers
+  PaletteState palette;   // working palette, fades, adjustment
+  InfoState info;         // header pages and printing
+};
+
+}  // namespace viewer
