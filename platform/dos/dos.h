@@ -4,6 +4,7 @@
 // carry plus a DOS error number, the 43-byte find record in the DTA, the list of lists.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ struct DirectConsole {
   uint8_t ch = 0;    // AL
 };
 
+struct MountOptions {
+  bool read_only = false;
+};
+
 class Dos {
  public:
   explicit Dos(Machine& m);
@@ -136,6 +141,25 @@ class Dos {
   [[noreturn]] void exit(uint8_t code);                   // 4Ch
   [[noreturn]] void terminate();                          // INT 20h
   ExtendedError extended_error();                         // 59h
+
+  // ---- Host side: setting up the machine's DOS and running programs (no INT 21h). ----
+
+  // Mounts a host directory as a drive letter ('C'...'Z'; 'A' and 'B' come from the
+  // floppy profile). Fails with error 3 when the directory cannot be read.
+  DosResult mount(char letter, const std::string& host_dir, MountOptions options = {});
+  // Makes a built-in program visible as a file at a DOS path (for example
+  // "C:\PIXORAM.EXE"); EXEC of that path runs a fresh instance of it.
+  void install_program(std::string_view dos_path, ProgramFactory factory);
+  // Runs a program as the top-level process (what COMMAND.COM would do) and returns its
+  // exit code. pc::HostStop still passes through.
+  uint8_t run(std::string_view dos_path, std::string_view command_tail);
+  // Runs a batch file line by line in this machine.
+  uint8_t run_batch(std::string_view dos_path);
+  // Turns a host path into a DOS path on a mounted drive, mounting its folder for the run
+  // when no drive reaches it. Empty when the path cannot be reached.
+  std::string dos_path_for_host(const std::string& host_path);
+  // Where standard output goes besides the screen (the host's stdout by default).
+  std::function<void(std::string_view)> stdout_sink;
 
  private:
   Machine& m_;
