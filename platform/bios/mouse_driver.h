@@ -1,6 +1,13 @@
 #pragma once
-// INT 33h, the mouse driver: functions 0-5, 7 and 8. In text modes the driver's virtual
-// screen is 640x200 and positions snap to multiples of 8 (one cell is 8x8).
+// INT 33h, the mouse driver: functions 0-5, 7 and 8, over the mouse state in
+// platform/hardware/mouse.h.
+//
+// Coordinates are the driver's virtual pixels of the current video mode: in text modes the
+// screen is 640x200 and positions are reported as multiples of 8 (one cell is 8x8; 16x8
+// with 40 columns); mode 13h and the other 320-pixel modes report x doubled (0-639).
+// Without a driver (config.mouse_present false) reset answers AX=0 and every other call
+// does nothing; status reads all zeros, so a program that clears BX before asking sees no
+// button down.
 #include <cstdint>
 
 namespace pc {
@@ -34,11 +41,17 @@ class MouseDriver {
   void hide_pointer();                               // 2
   MouseStatus status();                              // 3 (with no driver: all 0)
   void set_position(uint16_t x, uint16_t y);         // 4
-  MousePress press_info(uint16_t button);            // 5
+  MousePress press_info(uint16_t button);            // 5: BX 0 left, 1 right, 2 middle
+  MousePress release_info(uint16_t button);          // 6
   void set_x_limits(uint16_t min, uint16_t max);     // 7
   void set_y_limits(uint16_t min, uint16_t max);     // 8
 
  private:
+  bool present() const;
+  // A position as the driver reports it in the current mode (text: whole cells).
+  uint16_t report_x(int x) const;
+  uint16_t report_y(int y) const;
+
   Hardware& hw_;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/hardware/font_psf.h"
+
 namespace pc {
 
 class Hardware;
@@ -76,8 +78,41 @@ class VideoBios {
   uint16_t vbe_set_mode(uint16_t mode);                                      // 4F02h
   VbeWindowResult vbe_window(uint8_t subfunction, uint8_t window, uint16_t position);  // 4F05h
 
+  // 12h, BL=30h: scan lines for the next text mode set (AL 0: 200, 1: 350, 2: 400).
+  // Kept in the BIOS data byte 0089h as a VGA BIOS keeps it. Returns AL (12h: done, or 0
+  // when the adapter has no such choice).
+  uint8_t select_scan_lines(uint8_t al);
+
+  // Where the ROM keeps its tables (linear addresses in the video BIOS area C0000h).
+  static constexpr uint32_t kRomBase = 0xC0000;
+  static constexpr uint16_t kRomSegment = 0xC000;
+  static constexpr uint16_t kOemOffset = 0x0100;
+  static constexpr uint16_t kModeListOffset = 0x0180;
+  static constexpr uint16_t kFont8Offset = 0x0200;   // 8x8, 2048 bytes
+  static constexpr uint16_t kFont14Offset = 0x0A00;  // 8x14, 3584 bytes
+  static constexpr uint16_t kFont16Offset = 0x1800;  // 8x16, 4096 bytes
+  static constexpr uint16_t kStubOffset = 0x2800;    // window function: RETF; empty tables
+
  private:
+  bool mode_allowed(uint8_t mode) const;
+  uint16_t text_scan_lines() const;
+  void program_registers(const struct VgaModeTable& t);
+  void load_dac(std::span<const uint8_t, 768> rgb);
+  void load_font_plane2(const FontFace& face, uint8_t block);
+  void write_rom();
+  void set_font_vectors(int char_height);
+  void apply_cursor_shape();
+  void update_hw_cursor();
+  void mode_changed();
+  void crtc_write(uint8_t index, uint8_t value);
+  bool in_text_mode() const;
+  uint32_t cell_addr(uint8_t page, uint8_t row, uint8_t column) const;
+  void draw_glyph(uint8_t ch, uint8_t colour, uint8_t row, uint8_t column);
+  void scroll_graphics(uint8_t lines, uint8_t colour, uint8_t top, uint8_t left, uint8_t bottom,
+                       uint8_t right);
+
   Hardware& hw_;
+  RomFonts fonts_;
 };
 
 }  // namespace pc

@@ -2,6 +2,22 @@
 // INT 21h, INT 20h and the INT 24h dispatch: files, directories, drives, find, memory,
 // processes. Every call documents the function it stands for and keeps DOS's answers:
 // carry plus a DOS error number, the 43-byte find record in the DTA, the list of lists.
+//
+// How the machine's DOS meets the host:
+// - Drives C: to Z: are mounts of host folders; A: and B: are the floppy drives
+//   (hw.floppy): an empty drive raises "not ready", a write-protected disk or a read-only
+//   mount raises "write protect" (INT 24h) on every write. A mount whose folder went away
+//   raises "general failure".
+// - Names are 8.3 and upper case; a host name that is not shows as NAME~N.EXT (first six
+//   usable characters, N in byte order of the directory's host names, first three
+//   characters of the extension). Files created through DOS get lower-case host names.
+// - Directory order is the byte order of the host names; "." and ".." lead every
+//   directory but a root.
+// - Read-only follows the owner's host write bit, hidden follows dot files; hidden, system
+//   and archive bits set through 4301h are kept for the session.
+// - Built-in programs are installed at DOS paths and show there as 512-byte EXE files;
+//   EXEC of such a path runs a fresh instance as a child, EXEC of any other file fails with
+//   0Bh. Batch lines find a program by path or, leniently, by its bare name.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -161,8 +177,21 @@ class Dos {
   // Where standard output goes besides the screen (the host's stdout by default).
   std::function<void(std::string_view)> stdout_sink;
 
+  // The rule that tells a host path from DOS text on a host command line (see
+  // host_path_rule() for the wording shown by --help).
+  static bool is_host_path(std::string_view word);
+  static std::string_view host_path_rule();
+  // Host directory behind a drive letter ("" when none is mounted or the floppy is empty).
+  std::string host_dir_of(char letter);
+  // Exit code and termination type (0 normal, 1 Ctrl-C, 2 critical error) of the last
+  // process that ended (what INT 21h 4Dh would return).
+  uint16_t last_return_code() const;
+
+  struct State;
+
  private:
   Machine& m_;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace pc

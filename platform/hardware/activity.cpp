@@ -3,17 +3,19 @@
 namespace pc {
 
 bool Activity::input_polled(bool found, uint64_t clock_reads) {
-  clock_read_between_ = clock_reads != last_clock_reads_;
+  bool clock_read = clock_reads != last_clock_reads_;
   last_clock_reads_ = clock_reads;
-  if (found) {
-    armed_ = false;
+  if (found || worked_ || !armed_) {
+    // A new run of empty polls starts here (or none, when something was found).
+    armed_ = !found;
     worked_ = false;
+    streak_polls_ = found ? 0 : 1;
+    clock_in_streak_ = false;
     return false;
   }
-  bool idle = armed_ && !worked_;
-  armed_ = true;
-  worked_ = false;
-  return idle;
+  ++streak_polls_;
+  if (clock_read) clock_in_streak_ = true;
+  return true;
 }
 
 }  // namespace pc

@@ -21,8 +21,8 @@ class HostHooks {
   // Called before every keyboard or mouse poll, busy or not: lets input arrive
   // ("now key" script events, window events).
   virtual void before_poll(Hardware&, PollKind) {}
-  // Called at every idle point. clock_was_read tells whether the program read the tick count
-  // or the retrace bit since the previous poll (a timed wait is idle but also watches time).
+  // Called at every idle point. clock_was_read tells whether the program may be watching the
+  // clock too (Activity::may_be_timed_wait): a timed wait is idle but runs its course.
   virtual void on_idle(Hardware&, bool clock_was_read) { (void)clock_was_read; }
   // Called when the clock has been made to wait (a retrace or tick wait): a window frontend
   // presents frames here too, so fades show.
@@ -38,14 +38,25 @@ class Activity {
   // Called by the keyboard and mouse services after they looked: found tells whether
   // anything was there (a key waiting, a button or a move). Returns true at an idle point.
   bool input_polled(bool found, uint64_t clock_reads);
-  // True when the program read the clock between the last two polls.
-  bool clock_read_since_last_poll() const { return clock_read_between_; }
+  // At an idle point: whether the program may be waiting on the clock as well as on input
+  // (a timed wait). True when it read the clock during this run of empty polls, or when the
+  // run is still too short to tell (a wait loop that reads the clock and then polls two
+  // inputs shows an idle point between the two polls with no clock read in between).
+  bool may_be_timed_wait() const { return clock_in_streak_ || streak_polls_ < 4; }
+  // New input arrived (a key pushed, the mouse moved): the program has not looked at it yet,
+  // so the next empty poll starts a fresh run instead of continuing an idle one.
+  void input_arrived() {
+    armed_ = false;
+    streak_polls_ = 0;
+    clock_in_streak_ = false;
+  }
 
  private:
   bool worked_ = true;
   bool armed_ = false;
   uint64_t last_clock_reads_ = 0;
-  bool clock_read_between_ = false;
+  unsigned streak_polls_ = 0;
+  bool clock_in_streak_ = false;
 };
 
 }  // namespace pc

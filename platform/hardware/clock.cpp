@@ -52,9 +52,12 @@ int64_t Clock::read_ticks() {
   ++clock_reads_;
   last_read_waited_ = false;
   int64_t t = now();
-  bool repeated = mode_ == TimeMode::Virtual
-                      ? t == last_tick_read_
-                      : last_tick_read_ >= 0 && ticks_at(t) == ticks_at(last_tick_read_);
+  // A read right after one that waited starts afresh: it may be the first read of a new
+  // wait (two beeps in a row), which must not lose a tick.
+  bool repeated = !tick_read_waited_ &&
+                  (mode_ == TimeMode::Virtual
+                       ? t == last_tick_read_
+                       : last_tick_read_ >= 0 && ticks_at(t) == ticks_at(last_tick_read_));
   if (repeated) {
     // The program is waiting for the tick count to move: go to the next tick. In real time
     // this sleeps, so a polling loop never spins a core.
@@ -62,6 +65,7 @@ int64_t Clock::read_ticks() {
     last_read_waited_ = true;
     t = now();
   }
+  tick_read_waited_ = last_read_waited_;
   last_tick_read_ = t;
   return t;
 }
@@ -88,14 +92,16 @@ int64_t Clock::read_retrace(double hz) {
   ++clock_reads_;
   last_read_waited_ = false;
   int64_t t = now();
-  bool repeated = mode_ == TimeMode::Virtual ? t == last_retrace_read_
-                                             : last_retrace_read_ >= 0 &&
-                                                   t - last_retrace_read_ < 200'000;
+  bool repeated = !retrace_read_waited_ &&
+                  (mode_ == TimeMode::Virtual
+                       ? t == last_retrace_read_
+                       : last_retrace_read_ >= 0 && t - last_retrace_read_ < 200'000);
   if (repeated) {
     advance_to(next_retrace_edge(t, hz));
     last_read_waited_ = true;
     t = now();
   }
+  retrace_read_waited_ = last_read_waited_;
   last_retrace_read_ = t;
   return t;
 }

@@ -36,7 +36,8 @@ class Clock {
   static int64_t tick_start(uint64_t n);
 
   // Read notifications. Each returns the (possibly advanced) current time. A read at the
-  // same instant as the previous read of the same kind waits for the next edge.
+  // same instant as the previous read of the same kind, when that one did not wait itself,
+  // waits for the next edge: a polling loop moves time on, a fresh wait loses nothing.
   int64_t read_ticks();
   // The retrace edge helpers take the vertical frequency in Hz.
   int64_t read_retrace(double hz);
@@ -62,6 +63,8 @@ class Clock {
   int64_t last_retrace_read_ = -1;
   uint64_t clock_reads_ = 0;
   bool last_read_waited_ = false;
+  bool tick_read_waited_ = false;
+  bool retrace_read_waited_ = false;
 };
 
 }  // namespace pc

@@ -18,7 +18,7 @@ Hardware::Hardware(MachineConfig cfg)
 void Hardware::after_input_poll(bool found) {
   if (clock.past_cap()) throw HostStop{4, "virtual time limit reached"};
   if (activity.input_polled(found, clock.clock_reads()) && host)
-    host->on_idle(*this, activity.clock_read_since_last_poll());
+    host->on_idle(*this, activity.may_be_timed_wait());
 }
 
 void Hardware::after_time_read(bool waited) {

@@ -27,7 +27,19 @@ TEST(Clock, VirtualTickWaitTakesExactlyTheTicksWaitedFor) {
     if (t != last) ++changes, last = t;
   }
   EXPECT_EQ(last - start, 18u);
-  EXPECT_EQ(reads, 18);  // every repeated read goes exactly to the next tick
+  EXPECT_LE(reads, 36);
+}
+
+TEST(Clock, AFreshWaitRightAfterAnotherLosesNoTick) {
+  // Two tick waits in a row (two beeps): each takes exactly one tick.
+  Clock c(pc::TimeMode::Virtual, 3600);
+  for (int beep = 0; beep < 3; ++beep) {
+    uint64_t t0 = Clock::ticks_at(c.read_ticks());
+    uint64_t t = t0;
+    while (t == t0) t = Clock::ticks_at(c.read_ticks());
+    EXPECT_EQ(t, t0 + 1) << beep;
+    EXPECT_EQ(t, static_cast<uint64_t>(beep + 1));
+  }
 }
 
 TEST(Clock, RetraceEdgesAtTheModeRate) {
@@ -53,9 +65,26 @@ TEST(Activity, IdleNeedsTwoEmptyPollsWithNothingButClockReadsBetween) {
   a.work();
   EXPECT_FALSE(a.input_polled(false, 0));  // work in between: not idle
   EXPECT_TRUE(a.input_polled(false, 3));   // only clock reads between: idle
-  EXPECT_TRUE(a.clock_read_since_last_poll());
   EXPECT_FALSE(a.input_polled(true, 3));   // found something
   EXPECT_FALSE(a.input_polled(false, 3));
+}
+
+TEST(Activity, TimedWaitIsToldFromAPlainWait) {
+  // A key wait: mouse and keyboard polled over and over, no clock.
+  pc::Activity key_wait;
+  key_wait.input_polled(false, 0);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(key_wait.input_polled(false, 0));
+  EXPECT_FALSE(key_wait.may_be_timed_wait());
+  // A timed wait: clock, keyboard, mouse; between keyboard and mouse no clock read.
+  pc::Activity timed;
+  uint64_t reads = 0;
+  timed.input_polled(false, ++reads);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(timed.input_polled(false, reads));  // mouse
+    EXPECT_TRUE(timed.may_be_timed_wait());
+    ASSERT_TRUE(timed.input_polled(false, ++reads));  // clock, then keyboard
+    EXPECT_TRUE(timed.may_be_timed_wait());
+  }
 }
 
 TEST(Config, PresetsAndOverrides) {

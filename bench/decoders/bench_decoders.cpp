@@ -1,0 +1,155 @@
+// Whole-process time to show a 1280x1024 picture: pixoram in the headless machine (decode,
+// display, exit) against giflib's gif2rgb and libtiff's tiff2rgba decoding the same file.
+// Goal: pixoram no slower than the library tools.
+//
+// Usage: bench_decoders [PIXORAM] [REPEATS]   (PIXORAM defaults to the one beside this tool)
+#include <gif_lib.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kW = 1280, kH = 1024;
+
+// A photograph-like test picture: smooth gradients with some noise, so that the LZW and
+// run-length coders see realistic data rather than flat areas.
+uint8_t pixel(int x, int y) {
+  uint32_t n = static_cast<uint32_t>(x * 73856093u ^ y * 19349663u);
+  n ^= n >> 13;
+  return static_cast<uint8_t>(((x / 5 + y / 4) & 0xFF) ^ (n & 0x07));
+}
+
+int gif_out(GifFileType* g, const GifByteType* d, int n) {
+  static_cast<std::ofstream*>(g->UserData)->write(reinterpret_cast<const char*>(d), n);
+  return n;
+}
+
+void write_gif(const fs::path& p) {
+  std::ofstream out(p, std::ios::binary);
+  int err = 0;
+  GifFileType* g = EGifOpen(&out, gif_out, &err);
+  std::vector<GifColorType> c(256);
+  for (int i = 0; i < 256; ++i)
+    c[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i), static_cast<GifByteType>(i * 3)};
+  ColorMapObject* map = GifMakeMapObject(256, c.data());
+  EGifPutScreenDesc(g, kW, kH, 8, 0, map);
+  EGifPutImageDesc(g, 0, 0, kW, kH, false, nullptr);
+  std::vector<GifPixelType> line(kW);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) line[x] = pixel(x, y);
+    EGifPutLine(g, line.data(), kW);
+  }
+  EGifCloseFile(g, &err);
+  GifFreeMapObject(map);
+}
+
+void write_tiff(const fs::path& p) {
+  TIFF* t = TIFFOpen(p.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{kW});
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{kH});
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_PALETTE});
+  TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_LZW});
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t{16});
+  std::vector<uint16_t> r(256), gr(256), b(256);
+  for (int i = 0; i < 256; ++i) {
+    r[i] = static_cast<uint16_t>(i * 257);
+    gr[i] = static_cast<uint16_t>((255 - i) * 257);
+    b[i] = static_cast<uint16_t>(((i * 3) & 0xFF) * 257);
+  }
+  TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), gr.data(), b.data());
+  std::vector<uint8_t> line(kW);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) line[x] = pixel(x, y);
+    TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(t);
+}
+
+void write_pcx(const fs::path& p) {
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+  f[8] = (kW - 1) & 0xFF, f[9] = (kW - 1) >> 8, f[10] = (kH - 1) & 0xFF, f[11] = (kH - 1) >> 8;
+  f[66] = kW & 0xFF, f[67] = kW >> 8;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW;) {
+      uint8_t v = pixel(x, y);
+      int run = 1;
+      while (x + run < kW && run < 63 && pixel(x + run, y) == v) ++run;
+      if (run > 1 || (v & 0xC0) == 0xC0) f.push_back(static_cast<uint8_t>(0xC0 | run));
+      f.push_back(v);
+      x += run;
+    }
+  f.push_back(0x0C);
+  for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(i / 3));
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
+                                          static_cast<std::streamsize>(f.size()));
+}
+
+double time_command(const std::string& cmd, int repeats) {
+  double best = 1e9;
+  for (int i = 0; i < repeats; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    int rc = std::system(cmd.c_str());
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (rc != 0) {
+      std::fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
+      return -1;
+    }
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path self = fs::read_symlink("/proc/self/exe");
+  fs::path pixoram = argc > 1 ? fs::path(argv[1]) : self.parent_path() / "pixoram";
+  int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+  fs::path dir = fs::temp_directory_path() / ("bench_decoders_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  write_gif(dir / "PIC.GIF");
+  write_tiff(dir / "PIC.TIF");
+  write_pcx(dir / "PIC.PCX");
+
+  // No beep, one second on the screen (virtual time, so it costs nothing real).
+  auto viewer = [&](const char* name) {
+    return quoted(pixoram) + " --display=none --drive C=" + quoted(dir) + " C:\\\\" + name +
+           " /x /t1 >/dev/null 2>&1";
+  };
+  struct Row {
+    const char* what;
+    std::string ours, theirs;
+    const char* tool;
+  } rows[] = {
+      {"GIF 1280x1024x256", viewer("PIC.GIF"), "gif2rgb -o /dev/null " + quoted(dir / "PIC.GIF") + " >/dev/null 2>&1", "gif2rgb"},
+      {"TIFF 1280x1024 LZW", viewer("PIC.TIF"), "tiff2rgba " + quoted(dir / "PIC.TIF") + " " + quoted(dir / "out.tif") + " >/dev/null 2>&1", "tiff2rgba"},
+      {"PCX 1280x1024x256", viewer("PIC.PCX"), "", ""},
+  };
+  int slower = 0;
+  std::printf("%-20s %12s %12s %10s\n", "picture", "pixoram s", "tool s", "tool");
+  for (const Row& r : rows) {
+    double ours = time_command(r.ours, repeats);
+    double theirs = r.theirs.empty() ? -1 : time_command(r.theirs, repeats);
+    if (theirs > 0 && ours > theirs) ++slower;
+    std::printf("%-20s %12.3f %12.3f %10s\n", r.what, ours, theirs, r.tool[0] ? r.tool : "-");
+  }
+  fs::remove_all(dir);
+  std::printf(slower ? "goal missed: pixoram slower than the tool %d time(s)\n"
+                     : "goal met: pixoram no slower than the tools\n", slower);
+  return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Runs one decoder on one input; a fatal error is an ordinary end.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/machine.h"
+#include "viewer/control/viewer.h"
+#include "viewer/decoders/decoders.h"
+
+namespace fuzz {
+
+struct Fatal {};
+
+inline void run_decoder(void (*decode)(viewer::Viewer&), const uint8_t* data, size_t size) {
+  pc::Machine m;
+  pc::Process process{m, 0x1000, "", ""};
+  viewer::Viewer v(process);
+  v.control.on_fatal = [](uint8_t) { throw Fatal{}; };
+  v.control.switches.file_name = "C:\\FUZZ";
+  v.decoders.memory_file.bytes = std::span(data, size);
+  v.decoders.memory_file.active = true;
+  try {
+    decode(v);
+  } catch (const Fatal&) {
+  }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,468 @@
+// Drives, mounts and paths: how DOS names reach host files, and nothing outside a mount.
+//
+// Directory order: the entries of a directory come in byte order of their host names
+// (built-in programs' files sort by their lower-case DOS name among them); find first/next,
+// the aliases' numbering and every listing follow it, so it is the same on every run.
+//
+// The sandbox: a DOS path is taken apart into 8.3 components and each one is looked up in
+// a listing of the directory above it, so ".." can only climb to the mount root (and is
+// refused above it), no component can hold a separator, and a symbolic link is shown only
+// when its target lies inside the mount root. Devices, sockets and pipes are not shown.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+using namespace dosk;
+
+namespace {
+
+std::optional<std::string> real_path(const std::string& p) {
+  char buf[PATH_MAX];
+  if (!::realpath(p.c_str(), buf)) return std::nullopt;
+  return std::string(buf);
+}
+
+bool is_directory(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool inside(const std::string& root, const std::string& path) {
+  if (path == root) return true;
+  const std::string prefix = root == "/" ? root : root + "/";
+  return path.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
+  struct tm tmv {};
+  localtime_r(&t, &tmv);
+  int year = tmv.tm_year + 1900;
+  if (year < 1980) {  // before DOS's epoch
+    date = (0 << 9) | (1 << 5) | 1;
+    time_out = 0;
+    return;
+  }
+  if (year > 2107) year = 2107;
+  date = static_cast<uint16_t>(((year - 1980) << 9) | ((tmv.tm_mon + 1) << 5) | tmv.tm_mday);
+  time_out = static_cast<uint16_t>((tmv.tm_hour << 11) | (tmv.tm_min << 5) | (tmv.tm_sec / 2));
+}
+
+// The file a built-in program's executable shows: an EXE header and nothing behind it.
+constexpr uint32_t kBuiltinImageSize = 512;
+
+}  // namespace
+
+namespace dosk {
+
+std::string DosPath::text() const {
+  std::string t(1, static_cast<char>('A' + drive));
+  t += ":\\";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) t += '\\';
+    t += parts[i];
+  }
+  return t;
+}
+
+std::string Resolved::host_path() const {
+  if (path.parts.empty()) return host_dir;
+  const std::string name = entry ? entry->host_name : lower(path.parts.back());
+  return host_dir + "/" + name;
+}
+
+bool drive_exists(Machine& m, const Dos::State& s, uint8_t drive) {
+  if (drive >= 26) return false;
+  if (drive < 2) return m.hw.floppy.present(drive);
+  return s.drives[drive].kind == DriveKind::Mount;
+}
+
+bool drive_removable(const Dos::State&, uint8_t drive) { return drive < 2; }
+
+std::string drive_root(Machine& m, const Dos::State& s, uint8_t drive) {
+  if (drive < 2) {
+    const FloppyDrives& f = m.hw.floppy;
+    if (!f.present(drive) || !f.disk_in(drive) || f.host_dir(drive).empty()) return {};
+    auto r = real_path(f.host_dir(drive));
+    return r && is_directory(*r) ? *r : std::string{};
+  }
+  if (drive >= 26 || s.drives[drive].kind != DriveKind::Mount) return {};
+  return s.drives[drive].root;
+}
+
+bool media_read_only(Machine& m, const Dos::State& s, uint8_t drive) {
+  if (drive < 2) return m.hw.floppy.write_protected(drive);
+  return s.drives[drive].read_only;
+}
+
+uint16_t ensure_ready(Machine& m, Dos::State& s, uint8_t drive, uint8_t area, bool write,
+                      uint16_t function_ax) {
+  for (;;) {
+    uint8_t code = 0xFF;
+    if (drive < 2) {
+      if (drive_root(m, s, drive).empty()) code = 2;  // no disk in the drive
+    } else if (!is_directory(s.drives[drive].root)) {
+      code = 0x0C;  // the host folder behind the mount went away or cannot be read
+    }
+    if (code == 0xFF) return 0;
+    if (critical(m, s, drive, code, area, write, function_ax) == Outcome::Fail) {
+      set_extended(s, kFailOnInt24);
+      return kFailOnInt24;
+    }
+  }
+}
+
+uint16_t ensure_writable(Machine& m, Dos::State& s, uint8_t drive, uint8_t area,
+                         uint16_t function_ax) {
+  for (;;) {
+    if (uint16_t e = ensure_ready(m, s, drive, area, true, function_ax)) return e;
+    if (!media_read_only(m, s, drive)) return 0;
+    if (critical(m, s, drive, 0, area, true, function_ax) == Outcome::Fail) {
+      set_extended(s, kFailOnInt24);
+      return kFailOnInt24;
+    }
+  }
+}
+
+void write_dos_tables(Machine& m, Dos::State& s) {
+  Memory& mem = m.mem;
+  const uint32_t lol = linear(kDataSegment, kListOfLists);
+  mem.write16(lol - 2, kArenaStart);
+  mem.write16(lol + 0x16, kCdsOffset);
+  mem.write16(lol + 0x18, kDataSegment);
+  uint8_t block_devices = 0;
+  for (uint8_t d = 0; d < 26; ++d)
+    if (drive_exists(m, s, d)) ++block_devices;
+  mem.write8(lol + 0x20, block_devices);
+  mem.write8(lol + 0x21, 26);  // LASTDRIVE=Z
+  for (uint8_t d = 0; d < 26; ++d) {
+    const uint32_t e = linear(kDataSegment, static_cast<uint16_t>(kCdsOffset + d * kCdsEntrySize));
+    mem.fill(e, 0, kCdsEntrySize);
+    std::string path = std::string(1, static_cast<char>('A' + d)) + ":\\" + s.drives[d].cwd;
+    if (path.size() > 66) path.resize(66);
+    for (size_t i = 0; i < path.size(); ++i) mem.write8(e + static_cast<uint32_t>(i), static_cast<uint8_t>(path[i]));
+    mem.write16(e + 0x43, drive_exists(m, s, d) ? 0x4000 : 0x0000);  // physical drive
+    mem.write16(e + 0x4F, 2);  // the root's backslash
+  }
+  // One entry's worth of zeros ends the table for programs that walk it.
+  mem.fill(linear(kDataSegment, static_cast<uint16_t>(kCdsOffset + 26 * kCdsEntrySize)), 0,
+           kCdsEntrySize);
+}
+
+std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view path,
+                                  bool wildcards_in_last, uint16_t& error) {
+  DosPath p;
+  p.drive = s.current_drive;
+  std::string_view rest = path;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char letter = static_cast<char>(rest[0] >= 'a' && rest[0] <= 'z' ? rest[0] - 32 : rest[0]);
+    if (letter < 'A' || letter > 'Z') {
+      error = kPathNotFound;
+      return std::nullopt;
+    }
+    p.drive = static_cast<uint8_t>(letter - 'A');
+    rest.remove_prefix(2);
+  }
+  if (!drive_exists(m, s, p.drive)) {
+    error = kPathNotFound;
+    return std::nullopt;
+  }
+  auto is_sep = [](char c) { return c == '\\' || c == '/'; };
+  const bool absolute = !rest.empty() && is_sep(rest.front());
+  if (!absolute) {
+    const std::string& cwd = s.drives[p.drive].cwd;
+    size_t start = 0;
+    while (start < cwd.size()) {
+      size_t end = cwd.find('\\', start);
+      if (end == std::string::npos) end = cwd.size();
+      if (end > start) p.parts.push_back(cwd.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  std::vector<std::string_view> comps;
+  {
+    size_t start = 0;
+    while (start <= rest.size()) {
+      size_t end = start;
+      while (end < rest.size() && !is_sep(rest[end])) ++end;
+      comps.push_back(rest.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (size_t i = 0; i < comps.size(); ++i) {
+    const std::string_view c = comps[i];
+    const bool last = i + 1 == comps.size();
+    if (c.empty()) {
+      // Allowed where a separator leads or ends the path; "A\\B" is no path.
+      if (i == 0 || last) continue;
+      error = kPathNotFound;
+      return std::nullopt;
+    }
+    if (c == ".") continue;
+    if (c == "..") {
+      if (p.parts.empty()) {  // nothing lies above a drive's root
+        error = kPathNotFound;
+        return std::nullopt;
+      }
+      p.parts.pop_back();
+      continue;
+    }
+    std::string n = dosname::normalise_component(c, wildcards_in_last && last);
+    if (n.empty()) {
+      error = last ? kFileNotFound : kPathNotFound;
+      return std::nullopt;
+    }
+    p.parts.push_back(std::move(n));
+  }
+  return p;
+}
+
+std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir) {
+  std::vector<DirEntry> out;
+  // The mount root this directory belongs to bounds where a link may point.
+  const std::string root =
+      dos_dir.empty() ? std::string{} : drive_root(m, s, static_cast<uint8_t>(dos_dir[0] - 'A'));
+  std::vector<std::string> names;
+  std::vector<struct stat> stats;
+  if (DIR* dir = ::opendir(host_dir.c_str())) {
+    std::vector<std::string> raw;
+    while (dirent* de = ::readdir(dir)) {
+      const std::string n = de->d_name;
+      if (n == "." || n == "..") continue;
+      raw.push_back(n);
+    }
+    ::closedir(dir);
+    std::sort(raw.begin(), raw.end());
+    for (const auto& n : raw) {
+      const std::string full = host_dir + "/" + n;
+      struct stat st;
+      if (::lstat(full.c_str(), &st) != 0) continue;
+      if (S_ISLNK(st.st_mode)) {
+        auto target = real_path(full);
+        if (!target || root.empty() || !inside(root, *target)) continue;
+        if (::stat(target->c_str(), &st) != 0) continue;
+      }
+      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+      names.push_back(n);
+      stats.push_back(st);
+    }
+  }
+  const auto dos_names = dosname::assign_names(names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    DirEntry e;
+    e.dos_name = dos_names[i];
+    e.host_name = names[i];
+    e.directory = S_ISDIR(stats[i].st_mode);
+    e.attributes = host_attributes(s, host_dir + "/" + names[i], e.directory, names[i][0] == '.');
+    // Read-only follows the host's write permission for the file's owner (also when
+    // running as root, where access() would always say yes).
+    if (!e.directory && !(stats[i].st_mode & S_IWUSR)) e.attributes |= 0x01;
+    dos_date_time(stats[i].st_mtime, e.date, e.time);
+    e.size = e.directory ? 0
+                         : static_cast<uint32_t>(std::min<off_t>(stats[i].st_size, 0xFFFFFFFF));
+    out.push_back(std::move(e));
+  }
+  // Built-in programs installed in this directory show as files; they hide a host file of
+  // the same name.
+  const std::string prefix = upper(dos_dir) + (dos_dir.size() == 3 ? "" : "\\");
+  for (const auto& [path, factory] : s.programs) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string name = path.substr(prefix.size());
+    if (name.find('\\') != std::string::npos) continue;
+    std::erase_if(out, [&](const DirEntry& e) { return e.dos_name == name; });
+    DirEntry e;
+    e.dos_name = name;
+    e.builtin = true;
+    e.attributes = 0x20;
+    e.date = static_cast<uint16_t>((13 << 9) | (6 << 5) | 1);  // 1 June 1993
+    e.time = static_cast<uint16_t>(12 << 11);
+    e.size = kBuiltinImageSize;
+    const std::string key = lower(name);
+    auto at = std::lower_bound(out.begin(), out.end(), key, [](const DirEntry& a, const std::string& k) {
+      return (a.builtin ? lower(a.dos_name) : a.host_name) < k;
+    });
+    out.insert(at, std::move(e));
+  }
+  return out;
+}
+
+uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
+                        bool dot_file) {
+  uint8_t a = directory ? 0x10 : 0x20;
+  auto it = s.attribute_bits.find(host_path);
+  if (it != s.attribute_bits.end()) a = static_cast<uint8_t>((a & 0x10) | it->second);
+  if (dot_file) a |= 0x02;
+  return a;
+}
+
+std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const DosPath& p,
+                                             uint16_t& error) {
+  std::string host = drive_root(m, s, p.drive);
+  if (host.empty()) {
+    error = kPathNotFound;
+    return std::nullopt;
+  }
+  DosPath walked;
+  walked.drive = p.drive;
+  for (const auto& part : p.parts) {
+    const auto entries = list_directory(m, s, host, walked.text());
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
+      return e.directory && e.dos_name == part;
+    });
+    if (it == entries.end()) {
+      error = kPathNotFound;
+      return std::nullopt;
+    }
+    host += "/" + it->host_name;
+    walked.parts.push_back(part);
+  }
+  return host;
+}
+
+std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path,
+                                uint16_t function_ax, uint16_t& error, bool wildcards_in_last) {
+  auto p = parse_path(m, s, path, wildcards_in_last, error);
+  if (!p) return std::nullopt;
+  if (uint16_t e = ensure_ready(m, s, p->drive, 2, false, function_ax)) {
+    error = e;
+    return std::nullopt;
+  }
+  Resolved r;
+  r.path = *p;
+  DosPath dir = *p;
+  if (!dir.parts.empty()) dir.parts.pop_back();
+  auto host = resolve_directory(m, s, dir, error);
+  if (!host) return std::nullopt;
+  r.host_dir = *host;
+  r.dos_dir = dir.text();
+  if (!p->parts.empty()) {
+    const auto entries = list_directory(m, s, r.host_dir, r.dos_dir);
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const DirEntry& e) { return e.dos_name == p->parts.back(); });
+    if (it != entries.end()) r.entry = *it;
+  }
+  return r;
+}
+
+}  // namespace dosk
+
+// ---- Dos: drives and directories ----
+
+DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions options) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'C' || letter > 'Z') return fail(*s_, kBadDrive);
+  auto r = real_path(host_dir);
+  if (!r || !is_directory(*r) || ::access(r->c_str(), R_OK | X_OK) != 0)
+    return fail(*s_, kPathNotFound);
+  Drive& d = s_->drives[static_cast<size_t>(letter - 'A')];
+  d.kind = DriveKind::Mount;
+  d.root = *r;
+  d.read_only = options.read_only;
+  d.cwd.clear();
+  write_dos_tables(m_, *s_);
+  return {};
+}
+
+std::string Dos::host_dir_of(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'A' || letter > 'Z') return {};
+  return drive_root(m_, *s_, static_cast<uint8_t>(letter - 'A'));
+}
+
+uint8_t Dos::select_drive(uint8_t drive) {
+  m_.hw.activity.work();
+  if (drive_exists(m_, *s_, drive)) s_->current_drive = drive;
+  return 26;
+}
+
+uint8_t Dos::current_drive() {
+  m_.hw.activity.work();
+  return s_->current_drive;
+}
+
+DosResult Dos::change_directory(std::string_view path) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto p = parse_path(m_, *s_, path, false, err);
+  if (!p) return fail(*s_, kPathNotFound);
+  if (uint16_t e = ensure_ready(m_, *s_, p->drive, 2, false, 0x3B00)) return fail(*s_, e);
+  if (!resolve_directory(m_, *s_, *p, err)) return fail(*s_, kPathNotFound);
+  std::string cwd;
+  for (size_t i = 0; i < p->parts.size(); ++i) cwd += (i ? "\\" : "") + p->parts[i];
+  if (cwd.size() > 63) return fail(*s_, kPathNotFound);
+  s_->drives[p->drive].cwd = cwd;
+  write_dos_tables(m_, *s_);
+  return {};
+}
+
+DosResult Dos::current_directory(uint8_t drive, std::string& out) {
+  m_.hw.activity.work();
+  const uint8_t d = drive == 0 ? s_->current_drive : static_cast<uint8_t>(drive - 1);
+  if (!drive_exists(m_, *s_, d)) return fail(*s_, kBadDrive);
+  out = s_->drives[d].cwd;
+  return {};
+}
+
+FreeSpace Dos::free_space(uint8_t drive) {
+  m_.hw.activity.work();
+  const uint8_t d = drive == 0 ? s_->current_drive : static_cast<uint8_t>(drive - 1);
+  if (!drive_exists(m_, *s_, d)) {
+    set_extended(*s_, kBadDrive);
+    return FreeSpace{};
+  }
+  if (ensure_ready(m_, *s_, d, 0, false, static_cast<uint16_t>(0x3600))) return FreeSpace{};
+  struct statvfs v;
+  if (::statvfs(drive_root(m_, *s_, d).c_str(), &v) != 0) {
+    set_extended(*s_, kGeneralFailure);
+    return FreeSpace{};
+  }
+  // Pick the smallest cluster that lets the disk's size fit 16 bits, as FORMAT would; what
+  // is still too large is clamped, so a big host disk reads as a full-size DOS disk.
+  const uint64_t total_bytes = uint64_t{v.f_blocks} * v.f_frsize;
+  const uint64_t free_bytes = uint64_t{v.f_bavail} * v.f_frsize;
+  uint16_t spc = 1;
+  while (spc < 64 && total_bytes / (512ull * spc) > 0xFFFE) spc = static_cast<uint16_t>(spc * 2);
+  const uint64_t cluster = 512ull * spc;
+  const uint64_t total = std::min<uint64_t>(total_bytes / cluster, 0xFFFE);
+  const uint64_t free_c = std::min<uint64_t>(free_bytes / cluster, total);
+  return FreeSpace{spc, static_cast<uint16_t>(free_c), 512, static_cast<uint16_t>(total)};
+}
+
+DosResult Dos::ioctl_removable(uint8_t drive) {
+  m_.hw.activity.work();
+  const uint8_t d = drive == 0 ? s_->current_drive : static_cast<uint8_t>(drive - 1);
+  if (!drive_exists(m_, *s_, d)) return fail(*s_, kBadDrive);
+  return DosResult{false, static_cast<uint16_t>(drive_removable(*s_, d) ? 0 : 1)};
+}
+
+uint32_t Dos::list_of_lists() {
+  m_.hw.activity.work();
+  write_dos_tables(m_, *s_);
+  return linear(kDataSegment, kListOfLists);
+}
+
+}  // namespace pc

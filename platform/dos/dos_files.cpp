@@ -1,0 +1,463 @@
+// Handles, file functions, attributes and find first/next.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+using namespace dosk;
+
+namespace {
+
+OpenFile* handle_of(Dos::State& s, uint16_t h) {
+  if (h >= s.files.size() || !s.files[h].used) return nullptr;
+  return &s.files[h];
+}
+
+// A free handle for the current process (error kTooManyFiles when its table is full).
+std::optional<uint16_t> new_handle(Dos::State& s) {
+  const uint16_t psp = current_psp(s);
+  int in_use = 0;
+  for (size_t h = 0; h < s.files.size(); ++h)
+    if (s.files[h].used && (h < 5 || s.files[h].owner_psp == psp)) ++in_use;
+  if (in_use >= kMaxHandles) return std::nullopt;
+  for (size_t h = 5; h < s.files.size(); ++h)
+    if (!s.files[h].used) return static_cast<uint16_t>(h);
+  if (s.files.size() >= 255) return std::nullopt;
+  s.files.emplace_back();
+  return static_cast<uint16_t>(s.files.size() - 1);
+}
+
+int open_flags(uint8_t access, bool media_ro) {
+  if (access == 0 || media_ro) return O_RDONLY;
+  return access == 1 ? O_WRONLY : O_RDWR;
+}
+
+// Find record layout in the DTA: 00h drive, 01h-0Bh pattern in FCB form, 0Ch attributes,
+// 0Dh entry count, 0Fh search number; then 15h attribute, 16h time, 18h date, 1Ah size,
+// 1Eh name.
+void write_found(Memory& mem, uint32_t dta, const DirEntry& e) {
+  mem.write8(dta + 0x15, e.attributes);
+  mem.write16(dta + 0x16, e.time);
+  mem.write16(dta + 0x18, e.date);
+  mem.write32(dta + 0x1A, e.size);
+  for (uint32_t i = 0; i < 13; ++i)
+    mem.write8(dta + 0x1E + i, i < e.dos_name.size() ? static_cast<uint8_t>(e.dos_name[i]) : 0);
+}
+
+}  // namespace
+
+namespace dosk {
+
+void close_process_files(Dos::State& s, uint16_t psp) {
+  for (size_t h = 5; h < s.files.size(); ++h) {
+    OpenFile& f = s.files[h];
+    if (f.used && f.owner_psp == psp) {
+      if (f.fd >= 0) ::close(f.fd);
+      f = OpenFile{};
+    }
+  }
+}
+
+}  // namespace dosk
+
+// ---- Opening, creating, deleting ----
+
+DosResult Dos::open(std::string_view path, uint8_t mode) {
+  m_.hw.activity.work();
+  const uint8_t access = mode & 7;
+  if (access > 2) return fail(*s_, kBadAccess);
+  const uint16_t ax = static_cast<uint16_t>(0x3D00 | mode);
+  uint16_t err = 0;
+  auto r = resolve(m_, *s_, path, ax, err);
+  if (!r) return fail(*s_, err);
+  if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
+  if (r->entry->directory) return fail(*s_, kAccessDenied);
+  if (access != 0 && (r->entry->builtin || (r->entry->attributes & 0x01)))
+    return fail(*s_, kAccessDenied);
+  auto h = new_handle(*s_);
+  if (!h) return fail(*s_, kTooManyFiles);
+  OpenFile f;
+  f.used = true;
+  f.access = access;
+  f.drive = r->path.drive;
+  f.owner_psp = current_psp(*s_);
+  if (r->entry->builtin) {
+    f.builtin = true;
+  } else {
+    f.host_path = r->host_path();
+    f.media_read_only = media_read_only(m_, *s_, f.drive);
+    f.fd = ::open(f.host_path.c_str(), open_flags(access, f.media_read_only) | O_CLOEXEC);
+    if (f.fd < 0) {
+      if (errno == EACCES || errno == EPERM || errno == EISDIR || errno == EROFS)
+        return fail(*s_, kAccessDenied);
+      if (errno == EMFILE || errno == ENFILE) return fail(*s_, kTooManyFiles);
+      return fail(*s_, kFileNotFound);
+    }
+  }
+  s_->files[*h] = std::move(f);
+  return DosResult{false, *h};
+}
+
+namespace {
+
+DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t attributes,
+                      bool exclusive) {
+  m.hw.activity.work();
+  const uint16_t ax = exclusive ? 0x5B00 : 0x3C00;
+  if (attributes & 0x18) return fail(s, kAccessDenied);
+  uint16_t err = 0;
+  auto r = resolve(m, s, path, ax, err);
+  if (!r) return fail(s, err);
+  if (r->path.parts.empty()) return fail(s, kPathNotFound);
+  if (r->entry) {
+    if (exclusive) return fail(s, kFileExists);
+    if (r->entry->directory || r->entry->builtin || (r->entry->attributes & 0x01))
+      return fail(s, kAccessDenied);
+  }
+  if (uint16_t e = ensure_writable(m, s, r->path.drive, 2, ax)) return fail(s, e);
+  auto h = new_handle(s);
+  if (!h) return fail(s, kTooManyFiles);
+  OpenFile f;
+  f.used = true;
+  f.access = 2;
+  f.drive = r->path.drive;
+  f.owner_psp = current_psp(s);
+  // Files DOS creates get lower-case host names; an existing file keeps its own.
+  f.host_path = r->host_path();
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  f.fd = ::open(f.host_path.c_str(), flags, 0666);
+  if (f.fd < 0) {
+    if (errno == EEXIST) return fail(s, kFileExists);
+    if (errno == EMFILE || errno == ENFILE) return fail(s, kTooManyFiles);
+    return fail(s, kAccessDenied);
+  }
+  if (attributes & 0x01) {
+    struct stat st;
+    if (::fstat(f.fd, &st) == 0) ::fchmod(f.fd, st.st_mode & ~mode_t{0222});
+  }
+  s.attribute_bits[f.host_path] = static_cast<uint8_t>((attributes & 0x06) | 0x20);
+  s.files[*h] = std::move(f);
+  return DosResult{false, *h};
+}
+
+}  // namespace
+
+DosResult Dos::create(std::string_view path, uint16_t attributes) {
+  return create_file(m_, *s_, path, attributes, false);
+}
+
+DosResult Dos::create_new(std::string_view path, uint16_t attributes) {
+  return create_file(m_, *s_, path, attributes, true);
+}
+
+DosResult Dos::close(uint16_t handle) {
+  m_.hw.activity.work();
+  OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  if (f->fd >= 0) ::close(f->fd);
+  *f = OpenFile{};
+  return {};
+}
+
+DosResult Dos::remove(std::string_view path) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto r = resolve(m_, *s_, path, 0x4100, err);
+  if (!r) return fail(*s_, err);
+  if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
+  if (r->entry->directory || r->entry->builtin || (r->entry->attributes & 0x01))
+    return fail(*s_, kAccessDenied);
+  if (uint16_t e = ensure_writable(m_, *s_, r->path.drive, 2, 0x4100)) return fail(*s_, e);
+  const std::string host = r->host_path();
+  if (::unlink(host.c_str()) != 0) return fail(*s_, errno == ENOENT ? kFileNotFound : kAccessDenied);
+  s_->attribute_bits.erase(host);
+  return {};
+}
+
+// ---- Reading, writing, seeking ----
+
+DosResult Dos::read(uint16_t handle, std::span<uint8_t> buffer) {
+  m_.hw.activity.work();
+  if (!handle_of(*s_, handle)) return fail(*s_, kInvalidHandle);
+  if (buffer.size() > 0xFFFF) buffer = buffer.first(0xFFFF);
+  {
+    OpenFile& f = s_->files[handle];
+    if (f.device == 1) {
+      // Standard input is the keyboard, a line at a time, echoed.
+      size_t n = 0;
+      while (n < buffer.size()) {
+        const uint8_t c = read_char_no_echo();
+        if (c == 0) {
+          read_char_no_echo();  // drop the scan code of an extended key
+          continue;
+        }
+        buffer[n++] = c;
+        write_char(c);
+        if (c == '\r') {
+          if (n < buffer.size()) buffer[n++] = '\n';
+          write_char('\n');
+          break;
+        }
+      }
+      return DosResult{false, static_cast<uint16_t>(n)};
+    }
+    if (f.device != 0) return DosResult{false, 0};
+    if (f.access == 1) return fail(*s_, kAccessDenied);
+    if (f.builtin) {
+      // A built-in program's file reads as an EXE header followed by zeros.
+      constexpr uint32_t kSize = 512;
+      const uint32_t n = f.position >= kSize ? 0 : std::min<uint32_t>(kSize - f.position, static_cast<uint32_t>(buffer.size()));
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t at = f.position + i;
+        buffer[i] = at == 0 ? 'M' : at == 1 ? 'Z' : 0;
+      }
+      f.position += n;
+      return DosResult{false, static_cast<uint16_t>(n)};
+    }
+  }
+  for (;;) {
+    const uint8_t drive = s_->files[handle].drive;
+    if (uint16_t e = ensure_ready(m_, *s_, drive, 3, false, 0x3F00)) return fail(*s_, e);
+    // The handler may have opened files, so look the handle up again.
+    OpenFile* f = handle_of(*s_, handle);
+    if (!f) return fail(*s_, kInvalidHandle);
+    size_t done = 0;
+    bool io_error = false;
+    while (done < buffer.size()) {
+      const ssize_t n = ::read(f->fd, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        io_error = true;
+        break;
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (!io_error) return DosResult{false, static_cast<uint16_t>(done)};
+    if (critical(m_, *s_, drive, 0x0C, 3, false, 0x3F00, handle,
+                 static_cast<uint16_t>(buffer.size())) == Outcome::Fail)
+      return fail(*s_, kFailOnInt24);
+  }
+}
+
+DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
+  m_.hw.activity.work();
+  if (!handle_of(*s_, handle)) return fail(*s_, kInvalidHandle);
+  if (bytes.size() > 0xFFFF) bytes = bytes.first(0xFFFF);
+  {
+    OpenFile& f = s_->files[handle];
+    if (f.device == 1 || f.device == 2) {
+      for (uint8_t b : bytes) write_char(b);
+      return DosResult{false, static_cast<uint16_t>(bytes.size())};
+    }
+    if (f.device == 4) {
+      for (uint8_t b : bytes) m_.printer.print(0, b);
+      return DosResult{false, static_cast<uint16_t>(bytes.size())};
+    }
+    if (f.device != 0) return DosResult{false, static_cast<uint16_t>(bytes.size())};
+    if (f.access == 0 || f.builtin) return fail(*s_, kAccessDenied);
+  }
+  for (;;) {
+    const uint8_t drive = s_->files[handle].drive;
+    if (uint16_t e = ensure_writable(m_, *s_, drive, 3, 0x4000)) return fail(*s_, e);
+    OpenFile* f = handle_of(*s_, handle);
+    if (!f) return fail(*s_, kInvalidHandle);
+    if (f->media_read_only) {
+      // Opened on protected media that has become writable (the user moved the tab and
+      // chose Retry): reopen it for writing at the same place.
+      const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+      const int fd = ::open(f->host_path.c_str(), open_flags(f->access, false) | O_CLOEXEC);
+      if (fd < 0) return fail(*s_, kAccessDenied);
+      ::lseek(fd, pos, SEEK_SET);
+      ::close(f->fd);
+      f->fd = fd;
+      f->media_read_only = false;
+    }
+    if (bytes.empty()) {
+      // Writing nothing sets the file's end at the current position.
+      const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+      if (pos >= 0 && ::ftruncate(f->fd, pos) == 0) return DosResult{false, 0};
+    } else {
+      size_t done = 0;
+      bool io_error = false;
+      while (done < bytes.size()) {
+        const ssize_t n = ::write(f->fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
+        if (n < 0) {
+          io_error = true;
+          break;
+        }
+        done += static_cast<size_t>(n);
+      }
+      // A full disk is no error in DOS: the count written tells it.
+      if (!io_error) return DosResult{false, static_cast<uint16_t>(done)};
+    }
+    if (critical(m_, *s_, drive, 0x0C, 3, true, 0x4000, handle,
+                 static_cast<uint16_t>(bytes.size())) == Outcome::Fail)
+      return fail(*s_, kFailOnInt24);
+  }
+}
+
+DosResult Dos::seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {
+  m_.hw.activity.work();
+  OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  if (method > 2) return fail(*s_, kInvalidFunction);
+  if (f->device != 0) {
+    position = 0;
+    return {};
+  }
+  int64_t base = 0;
+  if (f->builtin) {
+    base = method == 0 ? 0 : method == 1 ? f->position : 512;
+  } else if (method == 1) {
+    base = ::lseek(f->fd, 0, SEEK_CUR);
+  } else if (method == 2) {
+    base = ::lseek(f->fd, 0, SEEK_END);
+  }
+  const int64_t target = base + offset;
+  // A position before the start cannot be held; the call fails and the position stays.
+  if (target < 0 || target > 0xFFFFFFFFll) return fail(*s_, kInvalidFunction);
+  if (f->builtin) {
+    f->position = static_cast<uint32_t>(target);
+  } else if (::lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+    return fail(*s_, kInvalidFunction);
+  }
+  position = static_cast<uint32_t>(target);
+  return DosResult{false, static_cast<uint16_t>(position & 0xFFFF)};
+}
+
+// ---- Attributes ----
+
+DosResult Dos::get_attributes(std::string_view path) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto r = resolve(m_, *s_, path, 0x4300, err);
+  if (!r) return fail(*s_, err);
+  if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
+  return DosResult{false, r->entry->attributes};
+}
+
+DosResult Dos::set_attributes(std::string_view path, uint16_t attributes) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto r = resolve(m_, *s_, path, 0x4301, err);
+  if (!r) return fail(*s_, err);
+  if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
+  if ((attributes & 0x08) || ((attributes & 0x10) && !r->entry->directory) || r->entry->builtin)
+    return fail(*s_, kAccessDenied);
+  if (uint16_t e = ensure_writable(m_, *s_, r->path.drive, 2, 0x4301)) return fail(*s_, e);
+  const std::string host = r->host_path();
+  if (!r->entry->directory) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return fail(*s_, kFileNotFound);
+    const mode_t mode = (attributes & 0x01) ? (st.st_mode & ~mode_t{0222}) : (st.st_mode | S_IWUSR);
+    if ((mode & 07777) != (st.st_mode & 07777) && ::chmod(host.c_str(), mode & 07777) != 0)
+      return fail(*s_, kAccessDenied);
+  }
+  s_->attribute_bits[host] = static_cast<uint8_t>(attributes & 0x26);
+  return {};
+}
+
+// ---- DTA and find ----
+
+void Dos::set_dta(uint16_t segment, uint16_t offset) {
+  m_.hw.activity.work();
+  s_->dta = linear(segment, offset);
+}
+
+uint32_t Dos::dta() {
+  m_.hw.activity.work();
+  return s_->dta;
+}
+
+DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto p = parse_path(m_, *s_, pattern, true, err);
+  if (!p) return fail(*s_, err == kFileNotFound ? kFileNotFound : kPathNotFound);
+  if (p->parts.empty()) return fail(*s_, kNoMoreFiles);
+  if (uint16_t e = ensure_ready(m_, *s_, p->drive, 2, false, 0x4E00)) return fail(*s_, e);
+  const std::string fcb = dosname::fcb_pattern(p->parts.back());
+  DosPath dir = *p;
+  dir.parts.pop_back();
+  auto host = resolve_directory(m_, *s_, dir, err);
+  if (!host) return fail(*s_, kPathNotFound);
+
+  std::vector<DirEntry> all;
+  if (!dir.parts.empty()) {
+    // Every directory but a root begins with "." and "..".
+    DirEntry dot;
+    dot.directory = true;
+    dot.attributes = 0x10;
+    DosPath parent = dir;
+    parent.parts.pop_back();
+    uint16_t e2 = 0;
+    if (auto ph = resolve_directory(m_, *s_, parent, e2)) {
+      const auto siblings = list_directory(m_, *s_, *ph, parent.text());
+      for (const auto& sib : siblings)
+        if (sib.dos_name == dir.parts.back()) {
+          dot.date = sib.date;
+          dot.time = sib.time;
+        }
+    }
+    dot.dos_name = ".";
+    all.push_back(dot);
+    dot.dos_name = "..";
+    all.push_back(dot);
+  }
+  for (auto& e : list_directory(m_, *s_, *host, dir.text())) all.push_back(std::move(e));
+
+  Search search;
+  // Attribute 08h alone asks for the volume label, which these disks do not have.
+  if (attributes != 0x08) {
+    for (auto& e : all) {
+      if ((e.attributes & 0x02) && !(attributes & 0x02)) continue;
+      if ((e.attributes & 0x04) && !(attributes & 0x04)) continue;
+      if (e.directory && !(attributes & 0x10)) continue;
+      if (!dosname::fcb_match(fcb, dosname::fcb_name(e.dos_name))) continue;
+      search.entries.push_back(std::move(e));
+    }
+  }
+  const uint32_t id = s_->next_search_id++;
+  const uint32_t dta = s_->dta;
+  Memory& mem = m_.mem;
+  mem.write8(dta, p->drive + 1);
+  for (uint32_t i = 0; i < 11; ++i) mem.write8(dta + 1 + i, static_cast<uint8_t>(fcb[i]));
+  mem.write8(dta + 0x0C, static_cast<uint8_t>(attributes));
+  mem.write16(dta + 0x0D, 0);
+  mem.write32(dta + 0x0F, id);
+  if (search.entries.empty()) return fail(*s_, kNoMoreFiles);
+  write_found(mem, dta, search.entries[0]);
+  search.next = 1;
+  s_->searches[id] = std::move(search);
+  // Searches never closed (DOS has no call for that) are forgotten oldest first.
+  while (s_->searches.size() > 128) s_->searches.erase(s_->searches.begin());
+  return {};
+}
+
+DosResult Dos::find_next() {
+  m_.hw.activity.work();
+  const uint32_t dta = s_->dta;
+  const uint32_t id = m_.mem.read32(dta + 0x0F);
+  auto it = s_->searches.find(id);
+  if (it == s_->searches.end() || it->second.next >= it->second.entries.size()) {
+    if (it != s_->searches.end()) s_->searches.erase(it);
+    return fail(*s_, kNoMoreFiles);
+  }
+  write_found(m_.mem, dta, it->second.entries[it->second.next]);
+  ++it->second.next;
+  m_.mem.write16(dta + 0x0D, static_cast<uint16_t>(it->second.next - 1));
+  return {};
+}
+
+}  // namespace pc

@@ -1,0 +1,118 @@
+// Host paths on a host command line, and the DOS paths they become.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+using namespace dosk;
+
+namespace {
+
+bool host_exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+std::string expand_home(std::string_view word) {
+  if (word.substr(0, 2) == "~/") {
+    const char* home = std::getenv("HOME");
+    if (home) return std::string(home) + std::string(word.substr(1));
+  }
+  return std::string(word);
+}
+
+}  // namespace
+
+bool Dos::is_host_path(std::string_view word) {
+  if (word.empty()) return false;
+  if (word.substr(0, 2) == "./" || word.substr(0, 3) == "../" || word.substr(0, 2) == "~/")
+    return true;
+  if (word.front() == '/') return word.size() > 1 && host_exists(std::string(word));
+  if (word.find('/') != std::string_view::npos) return true;
+  return host_exists(std::string(word));
+}
+
+std::string_view Dos::host_path_rule() {
+  return "A word is taken as a host path when it begins with \"./\", \"../\" or \"~/\", "
+         "when it holds a \"/\" after its first character, when it begins with \"/\" and "
+         "names something that exists on the host, or when it names an existing file or "
+         "folder in the working directory. Every other word is passed on as DOS text, so a "
+         "switch such as /C stays a switch. A host path is handed to the program as the DOS "
+         "path of the same file on a mounted drive; a folder that no drive reaches is "
+         "mounted for the run on the next free letter from D: on.";
+}
+
+std::string Dos::dos_path_for_host(const std::string& host_path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(expand_home(host_path), ec);
+  if (ec) return {};
+  p = p.lexically_normal();
+  std::string name;  // a last component that does not exist (a file to create, a wildcard)
+  std::string real;
+  char buf[PATH_MAX];
+  if (::realpath(p.c_str(), buf)) {
+    real = buf;
+  } else {
+    if (!p.has_filename()) return {};
+    name = p.filename().string();
+    if (!::realpath(p.parent_path().c_str(), buf)) return {};
+    real = buf;
+  }
+  const bool is_dir = name.empty() && fs::is_directory(real, ec);
+  auto within = [](const std::string& root, const std::string& path) {
+    if (path == root) return true;
+    const std::string prefix = root == "/" ? root : root + "/";
+    return path.compare(0, prefix.size(), prefix) == 0;
+  };
+  // The most specific mount that holds the file.
+  int best = -1;
+  for (int d = 2; d < 26; ++d) {
+    const auto& drv = s_->drives[static_cast<size_t>(d)];
+    if (drv.kind != DriveKind::Mount || !within(drv.root, real)) continue;
+    if (best < 0 || drv.root.size() > s_->drives[static_cast<size_t>(best)].root.size()) best = d;
+  }
+  if (best < 0) {
+    const std::string folder = (name.empty() && !is_dir) ? fs::path(real).parent_path().string() : real;
+    for (int d = 3; d < 26 && best < 0; ++d) {
+      if (s_->drives[static_cast<size_t>(d)].kind != DriveKind::None) continue;
+      if (mount(static_cast<char>('A' + d), folder).ok()) best = d;
+    }
+    if (best < 0) return {};
+  }
+  const std::string root = s_->drives[static_cast<size_t>(best)].root;
+  std::string dos = std::string(1, static_cast<char>('A' + best)) + ":";
+  std::string host = root;
+  const std::string rel = real.size() > root.size() ? real.substr(root.size() + (root == "/" ? 0 : 1)) : "";
+  size_t start = 0;
+  while (start < rel.size()) {
+    size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    const std::string comp = rel.substr(start, end - start);
+    start = end + 1;
+    const auto entries = list_directory(m_, *s_, host, dos.size() == 2 ? dos + "\\" : dos);
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const DirEntry& e) { return e.host_name == comp; });
+    if (it == entries.end()) return {};
+    dos += "\\" + it->dos_name;
+    host += "/" + comp;
+  }
+  if (!name.empty()) {
+    const std::string n = dosname::normalise_component(name, true);
+    if (n.empty()) return {};
+    dos += "\\" + n;
+  }
+  if (dos.size() == 2) dos += "\\";
+  return dos;
+}
+
+}  // namespace pc

@@ -1,0 +1,122 @@
+#pragma once
+// Helpers shared by the platform/dos sources: errors, critical errors, drives and paths.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_state.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace pc::dosk {
+
+// DOS error numbers used here.
+enum Err : uint16_t {
+  kInvalidFunction = 0x01,
+  kFileNotFound = 0x02,
+  kPathNotFound = 0x03,
+  kTooManyFiles = 0x04,
+  kAccessDenied = 0x05,
+  kInvalidHandle = 0x06,
+  kArenaTrashed = 0x07,
+  kNoMemory = 0x08,
+  kBadBlock = 0x09,
+  kBadFormat = 0x0B,
+  kBadAccess = 0x0C,
+  kBadDrive = 0x0F,
+  kCurrentDir = 0x10,
+  kNoMoreFiles = 0x12,
+  kWriteProtect = 0x13,
+  kNotReady = 0x15,
+  kGeneralFailure = 0x1F,
+  kFileExists = 0x50,
+  kFailOnInt24 = 0x53,
+};
+
+// Records a failure for function 59h and returns the carry result.
+DosResult fail(Dos::State& s, uint16_t code);
+void set_extended(Dos::State& s, uint16_t code);
+
+// Critical errors (INT 24h). code is the low byte of DI: 0 write protect, 2 not ready,
+// 0Ch general failure. area: 0 DOS, 1 FAT, 2 directory, 3 data.
+enum class Outcome : uint8_t { Retry, Fail };
+Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t area,
+                 bool write, uint16_t function_ax, uint16_t bx = 0, uint16_t cx = 0);
+
+// Drives.
+bool drive_exists(Machine& m, const Dos::State& s, uint8_t drive);
+bool drive_removable(const Dos::State& s, uint8_t drive);
+// Host root of a drive ("" when the floppy is empty or the drive is absent).
+std::string drive_root(Machine& m, const Dos::State& s, uint8_t drive);
+bool media_read_only(Machine& m, const Dos::State& s, uint8_t drive);
+// Waits (through INT 24h) until the drive has media. Returns 0 or kFailOnInt24.
+uint16_t ensure_ready(Machine& m, Dos::State& s, uint8_t drive, uint8_t area, bool write,
+                      uint16_t function_ax);
+// Raises write protect until the media is writable. Returns 0 or kFailOnInt24.
+uint16_t ensure_writable(Machine& m, Dos::State& s, uint8_t drive, uint8_t area,
+                         uint16_t function_ax);
+// Writes the list of lists and the current-directory table into memory.
+void write_dos_tables(Machine& m, Dos::State& s);
+
+// A DOS path taken apart: drive and the components below the root, normalised.
+struct DosPath {
+  uint8_t drive = 0;
+  std::vector<std::string> parts;
+  std::string text() const;  // "C:\PICS\A.GIF"
+};
+// Parses a path typed by a program. The last component may hold wildcards when asked.
+// Error kPathNotFound for a bad drive, bad characters or ".." above the root.
+std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view path,
+                                  bool wildcards_in_last, uint16_t& error);
+
+// The entries of a host directory in directory order (host names sorted byte-wise), with
+// the built-in programs installed in it. dos_dir is the directory's DOS path ("C:\PICS").
+std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir);
+
+// A path resolved on the host. The directory always exists; the entry may not.
+struct Resolved {
+  DosPath path;
+  std::string host_dir;          // host directory holding the last component
+  std::string dos_dir;           // its DOS path
+  std::optional<DirEntry> entry; // the last component when it exists
+  std::string host_path() const; // host path of the entry (or of the name to create)
+};
+// Resolves every component but the last as a directory (kPathNotFound otherwise) and looks
+// the last one up. Checks the drive is ready first (critical error when not).
+std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path,
+                                uint16_t function_ax, uint16_t& error,
+                                bool wildcards_in_last = false);
+// Resolves a directory path completely (the root when parts is empty).
+std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const DosPath& p,
+                                             uint16_t& error);
+
+// File attributes of a host file as DOS shows them.
+uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
+                        bool dot_file);
+
+// Processes.
+uint16_t current_psp(const Dos::State& s);
+void close_process_files(Dos::State& s, uint16_t psp);
+
+// Memory arena.
+void reset_arena(Machine& m, Dos::State& s);
+void free_owned(Machine& m, Dos::State& s, uint16_t owner);
+std::optional<uint16_t> allocate_for(Machine& m, Dos::State& s, uint16_t paragraphs,
+                                     uint16_t owner);
+// The top-level program's environment and PSP segments (fixed, after reset_arena).
+uint16_t shell_environment_segment();
+uint16_t shell_psp_segment();
+
+// The built-in program a command names: by its DOS path (with or without .EXE), or
+// leniently by its bare name wherever it is installed.
+std::optional<std::pair<std::string, ProgramFactory>> find_program(Machine& m, Dos::State& s,
+                                                                   std::string_view name);
+
+// Console output used by the batch interpreter and COMMAND-like messages.
+void print(Dos& dos, std::string_view text);
+
+}  // namespace pc::dosk

@@ -1,0 +1,127 @@
+#include "platform/dos/dos_names.h"
+
+#include <algorithm>
+#include <set>
+
+namespace pc::dosname {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper_string(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+// The characters of a host name part that may stand in an alias, upper-cased.
+std::string usable(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (valid_char(c)) out.push_back(upper(c));
+  return out;
+}
+
+}  // namespace
+
+bool valid_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 0x80) return false;  // host names are UTF-8; those bytes never make a DOS name
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+std::optional<std::string> as_83(std::string_view host_name) {
+  const size_t dot = host_name.find('.');
+  std::string_view base = host_name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : host_name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return std::nullopt;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return std::nullopt;
+  for (char c : base)
+    if (!valid_char(c)) return std::nullopt;
+  for (char c : ext)
+    if (!valid_char(c)) return std::nullopt;
+  return upper_string(host_name);
+}
+
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
+  std::vector<std::string> names(sorted_host_names.size());
+  std::set<std::string> taken;
+  // Genuine 8.3 names first, so that no alias can take a name a file really has.
+  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+    auto n = as_83(sorted_host_names[i]);
+    if (n && taken.insert(*n).second) names[i] = *n;
+  }
+  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+    if (!names[i].empty()) continue;
+    std::string_view h = sorted_host_names[i];
+    while (!h.empty() && h.front() == '.') h.remove_prefix(1);  // dot files
+    const size_t dot = h.rfind('.');
+    std::string stem = usable(dot == std::string_view::npos ? h : h.substr(0, dot));
+    std::string ext = dot == std::string_view::npos ? std::string{} : usable(h.substr(dot + 1));
+    if (stem.empty()) stem = "_";
+    if (ext.size() > 3) ext.resize(3);
+    for (unsigned n = 1;; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      std::string candidate = stem.substr(0, std::min<size_t>(6, 8 - tail.size())) + tail;
+      if (!ext.empty()) candidate += "." + ext;
+      if (taken.insert(candidate).second) {
+        names[i] = candidate;
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+std::string normalise_component(std::string_view typed, bool allow_wildcards) {
+  const size_t dot = typed.find('.');
+  std::string_view base = typed.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : typed.substr(dot + 1);
+  auto ok = [&](char c) {
+    return valid_char(c) || static_cast<unsigned char>(c) >= 0x80 ||
+           (allow_wildcards && (c == '*' || c == '?'));
+  };
+  if (base.empty()) return {};
+  for (char c : base)
+    if (!ok(c)) return {};
+  for (char c : ext)
+    if (!ok(c)) return {};
+  std::string out = upper_string(base.substr(0, 8));
+  if (!ext.empty()) out += "." + upper_string(ext.substr(0, 3));
+  return out;
+}
+
+std::string fcb_pattern(std::string_view pattern) {
+  std::string out(11, ' ');
+  auto fill = [&](std::string_view part, size_t at, size_t width) {
+    for (size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        for (size_t j = i; j < width; ++j) out[at + j] = '?';
+        return;
+      }
+      out[at + i] = upper(part[i]);
+    }
+  };
+  if (pattern == "." || pattern == "..") {
+    for (size_t i = 0; i < pattern.size(); ++i) out[i] = '.';
+    return out;
+  }
+  const size_t dot = pattern.find('.');
+  fill(pattern.substr(0, dot), 0, 8);
+  if (dot != std::string_view::npos) fill(pattern.substr(dot + 1), 8, 3);
+  return out;
+}
+
+// Entry names hold no wildcards, so they take the pattern's layout.
+std::string fcb_name(std::string_view name) { return fcb_pattern(name); }
+
+bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm) {
+  if (fcb_pat.size() != 11 || fcb_nm.size() != 11) return false;
+  for (size_t i = 0; i < 11; ++i)
+    if (fcb_pat[i] != '?' && fcb_pat[i] != fcb_nm[i]) return false;
+  return true;
+}
+
+}  // namespace pc::dosname

@@ -1,0 +1,35 @@
+#pragma once
+// DOS file names: 8.3 validity, the aliases shown for host names that are not 8.3 names,
+// the 11-character FCB form and DOS's wildcard match on it. Pure functions, no machine.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dosname {
+
+// A character DOS accepts in a file name (letters are taken in either case).
+bool valid_char(char c);
+// The upper-case DOS form of a host name that is already a valid 8.3 name: 1-8 name
+// characters, optionally "." and 1-3 extension characters, nothing else. Dot files are not.
+std::optional<std::string> as_83(std::string_view host_name);
+// Names for one directory's host names, in the same order. Valid 8.3 names keep their
+// upper-case form (the first of two names that differ only by case, in byte order, keeps
+// it); every other name gets NAME~N.EXT: the first six usable characters of the name, N
+// counted upwards in byte order of the host names until unique, and the first three usable
+// characters of the last extension ("holiday-1993.tiff" -> "HOLIDA~1.TIF").
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names);
+// The normalised DOS form of one typed path component ("readme.txt" -> "README.TXT";
+// the name part is cut to 8 and the extension to 3 characters, as DOS does). Empty when the
+// component holds a character DOS does not accept. Wildcards are accepted only when
+// allow_wildcards is set.
+std::string normalise_component(std::string_view typed, bool allow_wildcards);
+// The 11-character blank-padded FCB form of a pattern ("*.GIF" -> "????????GIF"), with '*'
+// filling the rest of its part with '?'.
+std::string fcb_pattern(std::string_view pattern);
+// The FCB form of a directory entry name ("A.GIF" -> "A       GIF", ".." -> "..         ").
+std::string fcb_name(std::string_view name);
+// DOS's match: a '?' matches any character, blanks included.
+bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm);
+
+}  // namespace pc::dosname

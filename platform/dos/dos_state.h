@@ -1,0 +1,109 @@
+#pragma once
+// DOS's private state: drives, the handle table, searches, the memory arena, the process
+// stack and the vectors. Only the platform/dos sources include this header.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace pc {
+
+namespace dosk {
+
+// Where DOS keeps its own tables in the machine's memory. Programs read the list of lists
+// and the current-directory table there (function 52h), and the critical-error handler
+// reads a device header.
+inline constexpr uint16_t kDataSegment = 0x0060;       // linear 00600h
+inline constexpr uint16_t kListOfLists = 0x0020;       // offset in kDataSegment
+inline constexpr uint16_t kCdsOffset = 0x0100;         // 26 entries of kCdsEntrySize
+inline constexpr uint16_t kCdsEntrySize = 0x58;        // DOS 4 and later
+inline constexpr uint16_t kDiskDeviceHeader = 0x0A40;  // a block device (attribute 0)
+inline constexpr uint16_t kConDeviceHeader = 0x0A60;   // character device "CON     "
+inline constexpr uint16_t kPrnDeviceHeader = 0x0A80;   // character device "PRN     "
+inline constexpr uint16_t kDefaultVectors = 0x0AA0;    // DOS's own handlers (IRET stubs)
+inline constexpr uint16_t kArenaStart = 0x0100;        // first MCB segment (linear 01000h)
+inline constexpr uint16_t kArenaLimit = 0xA000;        // end of conventional memory
+inline constexpr uint16_t kProgramParagraphs = 0x0400; // a loaded program's block (16 KB)
+inline constexpr uint16_t kEnvironmentParagraphs = 0x0010;
+inline constexpr int kMaxHandles = 20;                 // per process, as FILES=20 allows
+
+// One entry of a directory as DOS shows it.
+struct DirEntry {
+  std::string dos_name;   // "HOLIDA~1.TIF", upper case 8.3
+  std::string host_name;  // the host's name; empty for a built-in program's file
+  bool directory = false;
+  bool builtin = false;   // a built-in program's executable (no host file behind it)
+  uint8_t attributes = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
+};
+
+enum class DriveKind : uint8_t { None, Floppy, Mount };
+
+struct Drive {
+  DriveKind kind = DriveKind::None;
+  std::string root;       // host directory (mounts; floppies take theirs from the profile)
+  bool read_only = false;
+  std::string cwd;        // DOS path below the root without leading '\' ("PICS\OLD")
+};
+
+struct OpenFile {
+  bool used = false;
+  int fd = -1;
+  uint8_t access = 0;     // 0 read, 1 write, 2 read/write
+  uint8_t drive = 0;      // 0 = A:
+  bool media_read_only = false;  // opened on write-protected media: the fd is read-only
+  bool builtin = false;   // reads the stub image of a built-in program
+  uint32_t position = 0;  // for built-in images
+  std::string host_path;
+  uint16_t owner_psp = 0;
+  uint8_t device = 0;     // 0 file; 1 console in, 2 console out, 3 aux, 4 printer
+};
+
+struct Search {
+  std::vector<DirEntry> entries;
+  size_t next = 0;
+};
+
+struct MemBlock {
+  uint16_t segment = 0;     // first paragraph after the block's MCB
+  uint16_t paragraphs = 0;
+  uint16_t owner = 0;       // PSP segment; 0 = free
+};
+
+struct ProcessRecord {
+  uint16_t psp = 0;
+  uint16_t environment = 0;
+  std::string path;
+  InterruptVector saved_22, saved_23, saved_24;
+  uint32_t saved_dta = 0;
+};
+
+}  // namespace dosk
+
+struct Dos::State {
+  std::array<dosk::Drive, 26> drives{};
+  uint8_t current_drive = 2;
+  std::array<InterruptVector, 256> vectors{};
+  uint32_t dta = 0;
+  std::vector<dosk::OpenFile> files;  // index = DOS handle
+  ExtendedError last_error;
+  std::map<std::string, ProgramFactory> programs;  // full DOS path -> factory
+  std::vector<dosk::MemBlock> arena;  // sorted by segment
+  std::vector<dosk::ProcessRecord> processes;  // the running ones, innermost last
+  std::map<uint32_t, dosk::Search> searches;
+  uint32_t next_search_id = 1;
+  std::map<std::string, uint8_t> attribute_bits;  // host path -> hidden/system/archive
+  uint16_t return_code = 0;
+  bool echo = true;
+  bool in_critical = false;
+  uint8_t termination_type = 0;        // set while a process is being ended
+  std::optional<uint8_t> pending_scan; // second half of an extended key (06h, 07h)
+};
+
+}  // namespace pc

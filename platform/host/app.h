@@ -1,0 +1,57 @@
+#pragma once
+// What every executable's main() calls: host options, the machine, a frontend, the run.
+//
+// A host command line is host options first, then the DOS command tail exactly as a DOS
+// user would type it. Host options start with "--"; the first word that does not (or a
+// lone "--") begins the DOS command line. Words of the DOS command line that name host
+// paths (the rule is Dos::host_path_rule()) are turned into DOS paths on a mounted drive;
+// when several of them name host files (shell globbing) the program runs once per file in
+// the same machine, the other words kept as they stand.
+//
+// Exit status: the DOS program's exit code; 2 for a host problem (bad option, no display,
+// unreadable mount or script, a screenshot that cannot be written), each with one line on
+// standard error; 3 when a script is used up while the program waits for input; 4 when the
+// virtual time limit is reached.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/program.h"
+
+namespace pc {
+
+struct AppSpec {
+  std::string name;                 // "pixoram"
+  std::string usage;                // the program-specific part of --help
+  std::string dos_program_name;     // "PIXORAM.EXE": installed in the start directory
+  ProgramFactory factory;
+  std::vector<std::pair<std::string, ProgramFactory>> other_programs;  // e.g. TAM.EXE
+  bool batch_option = false;        // accept --batch FILE.BAT
+  bool text_program = false;        // tam: prefer the terminal when no display
+};
+
+int host_main(int argc, char** argv, const AppSpec& spec);
+
+// The parsed host options; exposed for tests of the option rules.
+enum class DisplayChoice { Default, Window, Terminal, None };
+
+struct HostOptions {
+  DisplayChoice display = DisplayChoice::Default;
+  std::string machine = "vga-vesa";
+  std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
+  std::vector<std::pair<char, std::string>> drives;           // --drive X=DIR
+  std::string script_path;
+  std::string screenshot_path;
+  std::string tones_path;
+  std::string batch_path;
+  bool help = false;
+  std::vector<std::string> dos_words;  // the DOS command line, word by word
+};
+
+// Parses argv[1..]. Returns an error text (empty on success).
+std::string parse_host_options(const std::vector<std::string>& args, const AppSpec& spec,
+                               HostOptions& out);
+// The --help text.
+std::string host_help_text(const AppSpec& spec);
+
+}  // namespace pc

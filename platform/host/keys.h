@@ -1,0 +1,28 @@
+#pragma once
+// The names of keys, as scripts and messages write them, and the BIOS key words (scan code
+// high, character low, as INT 16h 00h gives them) that a US keyboard makes for them.
+//
+// Names: Esc Enter Tab Space Backspace Up Down Left Right Home End PgUp PgDn Ins Del F1-F12,
+// Keypad0-Keypad9 Keypad. Keypad+ Keypad- Keypad* Keypad/ KeypadEnter (NumLock on: the
+// digit; with "-NoNumLock" appended: NumLock off, the cursor key's word), single printable
+// characters ("a", "A", "7", "!"), and the modifiers Shift-, Ctrl- and Alt- before a key
+// name ("Shift-Tab", "Ctrl-C", "Alt-X", "Alt-F4", "Shift-a" = "A"). Named keys and modifiers
+// match in any letter case; a single character is taken as it stands.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+std::optional<uint16_t> key_word_for_name(std::string_view name);
+
+// The name of the key that makes this word ("Alt-S", "Enter", "a"); a word no key makes is
+// shown as four hex digits and "h" ("E00Dh").
+std::string key_name_for_word(uint16_t word);
+
+// The word a keypad key gives (key: '0'-'9', '.', '+', '-', '*', '/', or '\r' for Enter)
+// with the given NumLock and Shift state: Shift turns NumLock's meaning round, as on a PC.
+std::optional<uint16_t> key_word_for_keypad(char key, bool num_lock, bool shift);
+
+}  // namespace pc

@@ -1,0 +1,421 @@
+#include "platform/host/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/host/device_access.h"
+#include "platform/host/keymap.h"
+#include "platform/host/keys.h"
+#include "platform/host/pointer.h"
+#include "platform/host/screen_files.h"
+
+namespace pc {
+
+bool display_available() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+namespace {
+
+using HostClock = std::chrono::steady_clock;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+constexpr int kIdleWaitMs = 10;
+constexpr int kSampleRate = 44100;
+
+uint16_t kw(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+
+// The US character on a printing key, by its physical position.
+std::optional<char> us_char(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<char>('a' + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_BACKSLASH: return '\\';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_APOSTROPHE: return '\'';
+    case SDL_SCANCODE_GRAVE: return '`';
+    case SDL_SCANCODE_COMMA: return ',';
+    case SDL_SCANCODE_PERIOD: return '.';
+    case SDL_SCANCODE_SLASH: return '/';
+    case SDL_SCANCODE_SPACE: return ' ';
+    default: return std::nullopt;
+  }
+}
+
+// The BIOS key word (INT 16h function 00h) for a key pressed with these modifiers.
+std::optional<uint16_t> bios_key_word(SDL_Scancode sc, uint16_t mod) {
+  bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+  bool num = mod & KMOD_NUM, caps = mod & KMOD_CAPS;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+    int n = sc - SDL_SCANCODE_F1;
+    uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+    return kw(static_cast<uint8_t>(base + n), 0);
+  }
+  struct Nav {
+    SDL_Scancode sc;
+    uint8_t scan;
+  };
+  static constexpr Nav kNav[] = {
+      {SDL_SCANCODE_UP, 0x48},   {SDL_SCANCODE_DOWN, 0x50},     {SDL_SCANCODE_LEFT, 0x4B},
+      {SDL_SCANCODE_RIGHT, 0x4D}, {SDL_SCANCODE_HOME, 0x47},    {SDL_SCANCODE_END, 0x4F},
+      {SDL_SCANCODE_PAGEUP, 0x49}, {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_INSERT, 0x52},
+      {SDL_SCANCODE_DELETE, 0x53}};
+  for (const auto& n : kNav)
+    if (n.sc == sc) return kw(n.scan, 0);
+  // The keypad: digits with NumLock on (or Shift with it off), the cursor keys otherwise.
+  struct Pad {
+    SDL_Scancode sc;
+    uint8_t scan;
+    char digit;
+  };
+  static constexpr Pad kPad[] = {
+      {SDL_SCANCODE_KP_7, 0x47, '7'}, {SDL_SCANCODE_KP_8, 0x48, '8'}, {SDL_SCANCODE_KP_9, 0x49, '9'},
+      {SDL_SCANCODE_KP_4, 0x4B, '4'}, {SDL_SCANCODE_KP_5, 0x4C, '5'}, {SDL_SCANCODE_KP_6, 0x4D, '6'},
+      {SDL_SCANCODE_KP_1, 0x4F, '1'}, {SDL_SCANCODE_KP_2, 0x50, '2'}, {SDL_SCANCODE_KP_3, 0x51, '3'},
+      {SDL_SCANCODE_KP_0, 0x52, '0'}, {SDL_SCANCODE_KP_PERIOD, 0x53, '.'}};
+  for (const auto& p : kPad)
+    if (p.sc == sc) return key_word_for_keypad(p.digit, num, shift);
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return kw(0x01, 0x1B);
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return ctrl ? kw(0x1C, 0x0A) : alt ? kw(0x1C, 0) : kw(0x1C, 0x0D);
+    case SDL_SCANCODE_TAB: return shift ? kw(0x0F, 0) : kw(0x0F, 0x09);
+    case SDL_SCANCODE_BACKSPACE: return ctrl ? kw(0x0E, 0x7F) : kw(0x0E, 0x08);
+    case SDL_SCANCODE_KP_PLUS: return key_word_for_keypad('+', num, shift);
+    case SDL_SCANCODE_KP_MINUS: return key_word_for_keypad('-', num, shift);
+    case SDL_SCANCODE_KP_MULTIPLY: return key_word_for_keypad('*', num, shift);
+    case SDL_SCANCODE_KP_DIVIDE: return key_word_for_keypad('/', num, shift);
+    default: break;
+  }
+  auto c = us_char(sc);
+  if (!c) return std::nullopt;
+  auto plain = key_word_for_char(*c);
+  if (!plain) return std::nullopt;
+  uint8_t scan = static_cast<uint8_t>(*plain >> 8);
+  bool letter = *c >= 'a' && *c <= 'z';
+  if (alt) {
+    if (*c >= '1' && *c <= '9') return kw(static_cast<uint8_t>(0x78 + (*c - '1')), 0);
+    if (*c == '0') return kw(0x81, 0);
+    if (*c == '-') return kw(0x82, 0);
+    if (*c == '=') return kw(0x83, 0);
+    return kw(scan, 0);
+  }
+  if (ctrl) {
+    if (letter) return kw(scan, static_cast<uint8_t>(*c - 'a' + 1));
+    if (*c == '[') return kw(scan, 0x1B);
+    if (*c == ']') return kw(scan, 0x1D);
+    if (*c == '\\') return kw(scan, 0x1C);
+    if (*c == ' ') return kw(scan, ' ');
+    if (*c == '2') return kw(0x03, 0);
+    return std::nullopt;
+  }
+  bool upper = letter ? shift != caps : shift;
+  char out = upper ? shifted_char(*c).value_or(*c) : *c;
+  return kw(scan, static_cast<uint8_t>(out));
+}
+
+}  // namespace
+
+struct WindowFrontend::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int tex_w = 0, tex_h = 0;
+  SDL_AudioDeviceID audio = 0;
+  bool video_inited = false;
+  // Shared with the audio thread.
+  std::atomic<bool> tone_on{false};
+  std::atomic<double> tone_hz{0};
+  double phase = 0;  // audio thread only
+  SDL_Rect dest{};
+  int frame_w = 0, frame_h = 0;
+  bool text_mode = true;
+  int columns = 80, rows = 25;
+  Frame last;  // the picture last shown, to skip presenting the same one again
+  bool last_pointer = false;
+  int last_px = 0, last_py = 0;
+
+  static void audio_callback(void* self, Uint8* stream, int len) {
+    auto* s = static_cast<Sdl*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int n = len / 2;
+    bool on = s->tone_on.load();
+    double hz = s->tone_hz.load();
+    for (int i = 0; i < n; ++i) {
+      if (!on || hz <= 0 || hz > 20000) {
+        out[i] = 0;
+        continue;
+      }
+      s->phase += hz / kSampleRate;
+      if (s->phase >= 1) s->phase -= std::floor(s->phase);
+      out[i] = s->phase < 0.5 ? 3000 : -3000;
+    }
+  }
+};
+
+WindowFrontend::WindowFrontend(Machine& m, WindowOptions options)
+    : m_(m), options_(std::move(options)), sdl_(std::make_unique<Sdl>()) {}
+
+WindowFrontend::~WindowFrontend() {
+  if (m_.hw.host == this) m_.hw.host = nullptr;
+  if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
+  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+  if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+  if (sdl_->video_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  // With nothing else of SDL in use, let it close its helpers too (its bus connection).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+std::string WindowFrontend::open() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("cannot open a window: ") + SDL_GetError();
+  sdl_->video_inited = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+  if (!sdl_->window) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(sdl_->window, 320, 240);
+  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_->renderer) return std::string("cannot draw in the window: ") + SDL_GetError();
+  if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &Sdl::audio_callback;
+    want.userdata = sdl_.get();
+    sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // No sound device is no reason to stop: the program runs silent.
+    if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+  }
+  return {};
+}
+
+int WindowFrontend::run(const std::function<void()>& fn) {
+  struct Attach {
+    Hardware& hw;
+    HostHooks* before;
+    ~Attach() { hw.host = before; }
+  } attach{m_.hw, m_.hw.host};
+  m_.hw.host = this;
+  try {
+    present();
+    fn();
+  } catch (const HostStop& stop) {
+    if (!stop.message.empty()) stderr_text_ += stop.message + "\n";
+    return stop.exit_status;
+  }
+  return 0;
+}
+
+void WindowFrontend::render() {
+  if (!sdl_->renderer) return;
+  Frame frame = m_.hw.video.scanout();
+  TextScreen text = m_.hw.video.text_screen();
+  if (m_.hw.mouse.pointer_visible()) {
+    MouseScreen vs = m_.hw.mouse.virtual_screen();
+    int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
+    if (text.text_mode) {
+      host_access::driver_to_screen(m_.hw.mouse, px, py);
+    } else if (vs.width > 0 && vs.height > 0) {
+      px = px * frame.width / vs.width;
+      py = py * frame.height / vs.height;
+    }
+    draw_pointer(frame, text, px, py);
+  }
+  sdl_->text_mode = text.text_mode;
+  sdl_->columns = text.columns;
+  sdl_->rows = text.rows;
+  render_frame(frame);
+}
+
+void WindowFrontend::render_frame(const Frame& frame) {
+  Sdl& s = *sdl_;
+  if (!s.renderer) return;
+  s.frame_w = frame.width;
+  s.frame_h = frame.height;
+  if (frame.width > 0 && frame.height > 0 &&
+      frame.pixels.size() >= static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
+    if (!s.texture || s.tex_w != frame.width || s.tex_h != frame.height) {
+      if (s.texture) SDL_DestroyTexture(s.texture);
+      s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+      s.tex_w = frame.width;
+      s.tex_h = frame.height;
+    }
+    if (s.texture)
+      SDL_UpdateTexture(s.texture, nullptr, frame.pixels.data(),
+                        frame.width * static_cast<int>(sizeof(uint32_t)));
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  // The monitor's picture is 4:3 whatever the mode's pixel count: fit that into the window.
+  int dw = w, dh = w * 3 / 4;
+  if (dh > h) {
+    dh = h;
+    dw = h * 4 / 3;
+  }
+  s.dest = SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  if (s.texture) SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
+}
+
+void WindowFrontend::present() {
+  render();
+  if (sdl_->renderer) SDL_RenderPresent(sdl_->renderer);
+  last_present_ = HostClock::now();
+}
+
+Frame WindowFrontend::read_back() {
+  Frame f;
+  if (!sdl_->renderer) return f;
+  SDL_GetRendererOutputSize(sdl_->renderer, &f.width, &f.height);
+  f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+  if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, f.pixels.data(),
+                           f.width * static_cast<int>(sizeof(uint32_t))) != 0)
+    return Frame{};
+  for (auto& p : f.pixels) p &= 0xFFFFFF;
+  return f;
+}
+
+void WindowFrontend::present_if_due() {
+  if (HostClock::now() - last_present_ < kFrameInterval) return;
+  // An unchanged picture is not drawn again: a program that waits for a key costs nothing.
+  Frame frame = m_.hw.video.scanout();
+  bool pointer = m_.hw.mouse.pointer_visible();
+  int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
+  if (!force_present_ && frame.width == sdl_->last.width && frame.height == sdl_->last.height &&
+      frame.pixels == sdl_->last.pixels && pointer == sdl_->last_pointer &&
+      (!pointer || (px == sdl_->last_px && py == sdl_->last_py))) {
+    last_present_ = HostClock::now();
+    return;
+  }
+  sdl_->last = std::move(frame);
+  sdl_->last_pointer = pointer;
+  sdl_->last_px = px;
+  sdl_->last_py = py;
+  force_present_ = false;
+  present();
+}
+
+void WindowFrontend::update_audio() {
+  SpeakerState sp = m_.hw.pit.speaker();
+  sdl_->tone_on.store(sp.on);
+  sdl_->tone_hz.store(sp.frequency_hz);
+}
+
+void WindowFrontend::pump_events() {
+  Sdl& s = *sdl_;
+  last_pump_ = HostClock::now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        throw HostStop{0, ""};
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw HostStop{0, ""};
+        force_present_ = true;
+        present();
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Scancode sc = e.key.keysym.scancode;
+        uint16_t mod = e.key.keysym.mod;
+        bool alt_enter = sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT);
+        if (sc == SDL_SCANCODE_F11 || alt_enter) {
+          bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          present();
+          break;
+        }
+        if (sc == SDL_SCANCODE_F12) {
+          std::string path = options_.shot_prefix + "-" + std::to_string(++shots_) + ".png";
+          if (!write_png(m_.hw.video.scanout(), path))
+            stderr_text_ += "cannot write the screenshot " + path + "\n";
+          break;
+        }
+        if (auto w = bios_key_word(sc, mod)) m_.hw.keyboard.push(*w);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        // Window points to renderer pixels (they differ on high-density screens).
+        int ww = 1, wh = 1, rw = 1, rh = 1;
+        SDL_GetWindowSize(s.window, &ww, &wh);
+        SDL_GetRendererOutputSize(s.renderer, &rw, &rh);
+        wx = wx * rw / ww;
+        wy = wy * rh / wh;
+        if (s.dest.w <= 0 || s.dest.h <= 0 || s.frame_w <= 0 || s.frame_h <= 0) break;
+        int fx = std::clamp((wx - s.dest.x) * s.frame_w / s.dest.w, 0, s.frame_w - 1);
+        int fy = std::clamp((wy - s.dest.y) * s.frame_h / s.dest.h, 0, s.frame_h - 1);
+        // The driver's virtual screen may count other pixels than the scanout shows.
+        MouseScreen vs = m_.hw.mouse.virtual_screen();
+        if (vs.text && s.columns > 0 && s.rows > 0) {
+          fx = fx * s.columns / s.frame_w * vs.cell_width;
+          fy = fy * s.rows / s.frame_h * vs.cell_height;
+        } else {
+          fx = fx * vs.width / s.frame_w;
+          fy = fy * vs.height / s.frame_h;
+        }
+        m_.hw.mouse.move_to(fx, fy);
+        Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+        uint8_t bits = static_cast<uint8_t>(((b & SDL_BUTTON_LMASK) ? 1 : 0) |
+                                            ((b & SDL_BUTTON_RMASK) ? 2 : 0));
+        m_.hw.mouse.set_buttons(bits);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void WindowFrontend::before_poll(Hardware&, PollKind) {
+  if (HostClock::now() - last_pump_ >= kPumpInterval) pump_events();
+  present_if_due();
+  update_audio();
+}
+
+void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
+  present_if_due();
+  update_audio();
+  if (clock_was_read) return;  // the clock itself sleeps until its next edge
+  // Nothing to do until the user acts: sleep in the event wait, not in a spin.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+    SDL_PushEvent(&e);
+    pump_events();
+  }
+}
+
+void WindowFrontend::on_time_wait(Hardware&) {
+  present_if_due();
+  update_audio();
+}
+
+void WindowFrontend::on_mode_change(Hardware&) {
+  last_present_ = {};
+  force_present_ = true;
+}
+
+}  // namespace pc

@@ -1,0 +1,208 @@
+// Find, names on the host, the sandbox, attributes and the file functions.
+#include <array>
+
+#include "tests/dos/dos_fixture.h"
+
+namespace dostest {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class DosFind : public DosTest {
+ protected:
+  DosFind() {
+    write_file(c / "b.gif", "b");
+    write_file(c / "a.gif", "aaaa");
+    write_file(c / "readme", "r");
+    write_file(c / ".secret.gif", "s");
+    write_file(c / "holiday-1993.tiff", "t");
+    fs::create_directories(c / "pics/old");
+    write_file(c / "pics/x.pcx", "x");
+  }
+};
+
+TEST_F(DosFind, AttributesWildcardsAndDotEntries) {
+  struct Case {
+    const char* pattern;
+    uint16_t attributes;
+    Names expected;
+  } cases[] = {
+      // Directory order is the host names' byte order; the alias shows the first three
+      // characters of the extension.
+      {"*.*", 0x00, {"A.GIF", "B.GIF", "HOLIDA~1.TIF", "README"}},
+      {"*.*", 0x02, {"SECRET~1.GIF", "A.GIF", "B.GIF", "HOLIDA~1.TIF", "README"}},
+      {"*.*", 0x10, {"A.GIF", "B.GIF", "HOLIDA~1.TIF", "PICS", "README"}},
+      {"*.GIF", 0x00, {"A.GIF", "B.GIF"}},
+      {"*.tif", 0x00, {"HOLIDA~1.TIF"}},
+      {"*", 0x00, {"README"}},
+      {"?.GIF", 0x00, {"A.GIF", "B.GIF"}},
+      {"C:\\PICS\\*.*", 0x10, {".", "..", "OLD", "X.PCX"}},
+      {"PICS\\*.*", 0x00, {"X.PCX"}},
+      {"pics\\old\\*.*", 0x10, {".", ".."}},
+      {"C:*.PCX", 0x00, {}},
+      {"*.*", 0x08, {}},  // volume label only: these disks have none
+  };
+  for (const auto& t : cases) EXPECT_EQ(find_all(t.pattern, t.attributes), t.expected) << t.pattern;
+}
+
+TEST_F(DosFind, RecordFieldsAndErrors) {
+  ASSERT_TRUE(m.dos.find_first("A.GIF", 0).ok());
+  const uint32_t dta = m.dos.dta();
+  EXPECT_EQ(m.mem.read8(dta + 0x15), 0x20);
+  EXPECT_EQ(m.mem.read32(dta + 0x1A), 4u);
+  EXPECT_NE(m.mem.read16(dta + 0x18), 0);  // a date after 1980
+  auto r = m.dos.find_first("*.BMP", 0);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, 0x12);
+  EXPECT_EQ(m.dos.extended_error().code, 0x12);
+  r = m.dos.find_first("NOSUCH\\*.*", 0);
+  EXPECT_EQ(r.ax, 3);
+}
+
+TEST_F(DosFind, TwoSearchesInTwoTransferAreasDoNotDisturbEachOther) {
+  m.dos.set_dta(0x2000, 0);
+  ASSERT_TRUE(m.dos.find_first("*.GIF", 0).ok());
+  m.dos.set_dta(0x2100, 0);
+  ASSERT_TRUE(m.dos.find_first("PICS\\*.PCX", 0).ok());
+  EXPECT_TRUE(m.dos.find_next().carry);
+  m.dos.set_dta(0x2000, 0);
+  ASSERT_TRUE(m.dos.find_next().ok());
+  EXPECT_EQ(m.mem.read8(pc::linear(0x2000, 0x1E)), 'B');
+}
+
+TEST_F(DosFind, CaseTwinsAndAliasesOpenTheRightHostFile) {
+  write_file(c / "Twin.txt", "upper");
+  write_file(c / "twin.txt", "lower");
+  EXPECT_EQ(find_all("TWIN*.*", 0), (Names{"TWIN.TXT", "TWIN~1.TXT"}));
+  std::array<uint8_t, 8> buf{};
+  for (auto [name, want] : {std::pair{"twin.txt", "upper"}, std::pair{"TWIN~1.TXT", "lower"},
+                            std::pair{"holida~1.tif", "t"}}) {
+    auto h = m.dos.open(name, 0);
+    ASSERT_TRUE(h.ok()) << name;
+    auto r = m.dos.read(h.ax, buf);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), r.ax), want);
+    m.dos.close(h.ax);
+  }
+}
+
+TEST_F(DosFind, NoPathLeavesTheMount) {
+  TempDir outside;
+  write_file(outside / "secret.txt", "x");
+  fs::create_symlink(outside / "secret.txt", c / "link.txt");
+  fs::create_symlink(outside.path(), c / "linkdir");
+  fs::create_symlink(c / "a.gif", c / "inlink.gif");  // stays inside: shown
+  const std::string rel = fs::relative(outside / "secret.txt", c.path()).string();
+  const char* attempts[] = {
+      "..\\secret.txt", "C:\\..\\secret.txt", "\\..\\..\\..\\etc\\passwd", "PICS\\..\\..\\A.GIF",
+      "LINK.TXT", "LINKDIR\\SECRET.TXT", "C:/../secret.txt", "...\\A.GIF", "PICS\\\\X.PCX",
+  };
+  for (const char* p : attempts) {
+    auto r = m.dos.open(p, 0);
+    EXPECT_TRUE(r.carry) << p;
+    EXPECT_TRUE(r.ax == 2 || r.ax == 3) << p << " " << r.ax;
+  }
+  EXPECT_TRUE(m.dos.open(rel, 0).carry);
+  EXPECT_TRUE(m.dos.change_directory("..").carry);
+  EXPECT_TRUE(m.dos.change_directory("LINKDIR").carry);
+  EXPECT_TRUE(m.dos.create("..\\evil.txt", 0).carry);
+  EXPECT_FALSE(fs::exists(fs::path(c.path()).parent_path() / "evil.txt"));
+  EXPECT_EQ(find_all("*.TXT", 0), Names{});
+  EXPECT_EQ(find_all("IN*.*", 0), Names{"INLINK.GIF"});
+  // Moving about inside the mount still works.
+  ASSERT_TRUE(m.dos.change_directory("PICS\\OLD").ok());
+  std::string cwd;
+  m.dos.current_directory(0, cwd);
+  EXPECT_EQ(cwd, "PICS\\OLD");
+  EXPECT_TRUE(m.dos.open("..\\X.PCX", 0).ok());
+  EXPECT_TRUE(m.dos.open("..\\..\\..\\A.GIF", 0).carry);
+}
+
+TEST_F(DosFind, ReadOnlyAndHiddenAttributes) {
+  ::chmod((c / "a.gif").c_str(), 0444);
+  EXPECT_EQ(m.dos.get_attributes("A.GIF").ax, 0x21);
+  EXPECT_EQ(m.dos.get_attributes("PICS").ax, 0x10);
+  EXPECT_EQ(m.dos.get_attributes("SECRET~1.GIF").ax & 0x02, 0x02);
+  EXPECT_EQ(m.dos.open("A.GIF", 2).ax, 5);
+  EXPECT_EQ(m.dos.create("A.GIF", 0).ax, 5);
+  EXPECT_EQ(m.dos.remove("A.GIF").ax, 5);
+  EXPECT_TRUE(m.dos.open("A.GIF", 0).ok());
+  // Clearing read-only (the way the file operations do it) makes the file writable again.
+  ASSERT_TRUE(m.dos.set_attributes("A.GIF", 0x20).ok());
+  EXPECT_EQ(m.dos.get_attributes("A.GIF").ax, 0x20);
+  EXPECT_TRUE(m.dos.open("A.GIF", 1).ok());
+  ASSERT_TRUE(m.dos.set_attributes("B.GIF", 0x01 | 0x02).ok());
+  EXPECT_EQ(m.dos.get_attributes("B.GIF").ax, 0x03);
+  EXPECT_EQ(find_all("B.GIF", 0), Names{});
+  EXPECT_EQ(find_all("B.GIF", 0x02), Names{"B.GIF"});
+  EXPECT_EQ(m.dos.set_attributes("B.GIF", 0x10).ax, 5);
+  EXPECT_EQ(m.dos.get_attributes("NONE.GIF").ax, 2);
+}
+
+TEST_F(DosFind, CreateNewCreateAndHostNames) {
+  auto h = m.dos.create_new("NEW.DAT", 0);
+  ASSERT_TRUE(h.ok());
+  const std::string text = "hello";
+  EXPECT_EQ(m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}).ax, 5);
+  m.dos.close(h.ax);
+  EXPECT_EQ(read_file(c / "new.dat"), "hello");  // created files get lower-case host names
+  auto again = m.dos.create_new("new.dat", 0);
+  EXPECT_TRUE(again.carry);
+  EXPECT_EQ(again.ax, 0x50);
+  EXPECT_EQ(m.dos.extended_error().code, 0x50);
+  EXPECT_EQ(m.dos.extended_error().error_class, 12);
+  // Create truncates an existing file and keeps its host name.
+  h = m.dos.create("HOLIDA~1.TIF", 0);
+  ASSERT_TRUE(h.ok());
+  m.dos.close(h.ax);
+  EXPECT_EQ(fs::file_size(c / "holiday-1993.tiff"), 0u);
+  EXPECT_EQ(m.dos.create("NODIR\\X.DAT", 0).ax, 3);
+  EXPECT_EQ(m.dos.create("PICS", 0).ax, 5);
+  ASSERT_TRUE(m.dos.remove("NEW.DAT").ok());
+  EXPECT_FALSE(fs::exists(c / "new.dat"));
+  EXPECT_EQ(m.dos.remove("NEW.DAT").ax, 2);
+}
+
+TEST_F(DosFind, SeekShortReadsAndTruncation) {
+  write_file(c / "ten.bin", "0123456789");
+  auto h = m.dos.open("TEN.BIN", 2);
+  ASSERT_TRUE(h.ok());
+  std::array<uint8_t, 16> buf{};
+  uint32_t pos = 0;
+  struct Step {
+    uint8_t method;
+    int32_t offset;
+    uint32_t position;
+    uint16_t read_count;  // bytes a 16-byte read gets from there
+  } steps[] = {{0, 3, 3, 7}, {2, -2, 8, 2}, {1, -10, 0, 10}, {2, 5, 15, 0}};
+  for (const auto& s : steps) {
+    ASSERT_TRUE(m.dos.seek(h.ax, s.method, s.offset, pos).ok());
+    EXPECT_EQ(pos, s.position);
+    EXPECT_EQ(m.dos.read(h.ax, buf).ax, s.read_count);
+  }
+  EXPECT_TRUE(m.dos.seek(h.ax, 0, -1, pos).carry);
+  EXPECT_EQ(m.dos.seek(h.ax, 3, 0, pos).ax, 1);
+  // A write of nothing ends the file at the current position.
+  m.dos.seek(h.ax, 0, 4, pos);
+  EXPECT_TRUE(m.dos.write(h.ax, {}).ok());
+  m.dos.close(h.ax);
+  EXPECT_EQ(read_file(c / "ten.bin"), "0123");
+  EXPECT_EQ(m.dos.read(h.ax, buf).ax, 6);  // closed handle
+  EXPECT_EQ(m.dos.open("TEN.BIN", 7).ax, 0x0C);
+}
+
+TEST_F(DosFind, FreeSpaceDrivesAndIoctl) {
+  const pc::FreeSpace f = m.dos.free_space(0);
+  EXPECT_NE(f.sectors_per_cluster, 0xFFFF);
+  EXPECT_EQ(f.bytes_per_sector, 512);
+  EXPECT_GT(f.total_clusters, 0);
+  EXPECT_LE(f.free_clusters, f.total_clusters);
+  EXPECT_EQ(m.dos.free_space(10).sectors_per_cluster, 0xFFFF);  // J: does not exist
+  EXPECT_EQ(m.dos.ioctl_removable(3).ax, 1);
+  EXPECT_EQ(m.dos.ioctl_removable(10).ax, 0x0F);
+  EXPECT_EQ(m.dos.select_drive(9), 26);
+  EXPECT_EQ(m.dos.current_drive(), 2);  // no such drive: stays on C:
+  EXPECT_TRUE(m.dos.mount('A', c.path()).carry);
+}
+
+}  // namespace
+}  // namespace dostest

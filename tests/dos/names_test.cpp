@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos/dos_names.h"
+
+namespace {
+
+using namespace pc::dosname;
+
+TEST(DosNames, ValidNamesKeepTheirUpperCaseForm) {
+  struct Case {
+    const char* host;
+    const char* dos;  // nullptr: not an 8.3 name
+  } cases[] = {
+      {"a.gif", "A.GIF"},       {"README", "README"},     {"pic_01.pcx", "PIC_01.PCX"},
+      {"12345678.abc", "12345678.ABC"},                   {"123456789.a", nullptr},
+      {"a.tiff", nullptr},      {".profile", nullptr},    {"a.b.c", nullptr},
+      {"a b.gif", nullptr},     {"name.", nullptr},       {"x+y.gif", nullptr},
+      {"caf\xc3\xa9.gif", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto got = as_83(c.host);
+    if (c.dos) {
+      ASSERT_TRUE(got) << c.host;
+      EXPECT_EQ(*got, c.dos) << c.host;
+    } else {
+      EXPECT_FALSE(got) << c.host;
+    }
+  }
+}
+
+TEST(DosNames, AliasesAreStableAndKeepThreeExtensionCharacters) {
+  // Host names in byte order, as a directory listing hands them over.
+  const std::vector<std::string> host = {
+      "HOLIDA~1.TIF",       // a real file already holding the first alias
+      "README.TXT",         "holiday-1993.tiff",  "holiday-1994.tiff",
+      "readme.txt",         // differs only by case: gets an alias
+      "very long name.jpeg", ".hidden",
+  };
+  const auto names = assign_names(host);
+  ASSERT_EQ(names.size(), host.size());
+  EXPECT_EQ(names[0], "HOLIDA~1.TIF");
+  EXPECT_EQ(names[1], "README.TXT");
+  EXPECT_EQ(names[2], "HOLIDA~2.TIF");
+  EXPECT_EQ(names[3], "HOLIDA~3.TIF");
+  EXPECT_EQ(names[4], "README~1.TXT");
+  EXPECT_EQ(names[5], "VERYLO~1.JPE");
+  EXPECT_EQ(names[6], "HIDDEN~1");
+  EXPECT_EQ(assign_names(host), names);  // same directory, same names
+}
+
+TEST(DosNames, ManyCollisionsShortenTheNamePart) {
+  std::vector<std::string> host;
+  for (int i = 0; i < 12; ++i) host.push_back("picture-" + std::to_string(100 + i) + ".tiff");
+  const auto names = assign_names(host);
+  EXPECT_EQ(names[0], "PICTUR~1.TIF");
+  EXPECT_EQ(names[8], "PICTUR~9.TIF");
+  EXPECT_EQ(names[9], "PICTU~10.TIF");
+  EXPECT_EQ(names[11], "PICTU~12.TIF");
+}
+
+TEST(DosNames, WildcardsMatchAsDosMatchesThem) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "A.GIF", true},        {"*.*", "README", true},     {"*.*", "..", true},
+      {"*", "README", true},         {"*", "A.GIF", false},       {"*.GIF", "A.GIF", true},
+      {"*.gif", "A.GIF", true},      {"*.GIF", "A.GIT", false},  {"?.GIF", "A.GIF", true},
+      {"?.GIF", "AB.GIF", false},    {"A?.GIF", "A.GIF", true},   {"AB*XYZ.P*", "ABC.PCX", true},
+      {"*.P?", "A.PCX", false},      {"*.P??", "A.PCX", true},    {"*.P??", "A.P", true},
+      {"PIC*.*", "PICTURE.TIF", true}, {"PIC*.*", "APIC.TIF", false}, {"*.", "README", true},
+      {"*.", "A.GIF", false},        {"????????.???", "ANYTHING.EXT", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fcb_match(fcb_pattern(c.pattern), fcb_name(c.name)), c.match)
+        << c.pattern << " vs " << c.name;
+}
+
+TEST(DosNames, TypedComponentsAreNormalisedOrRefused) {
+  EXPECT_EQ(normalise_component("readme.txt", false), "README.TXT");
+  EXPECT_EQ(normalise_component("longfilename.tiff", false), "LONGFILE.TIF");
+  EXPECT_EQ(normalise_component("*.gif", false), "");
+  EXPECT_EQ(normalise_component("*.gif", true), "*.GIF");
+  EXPECT_EQ(normalise_component("a|b", false), "");
+  EXPECT_EQ(normalise_component(".x", false), "");
+}
+
+}  // namespace

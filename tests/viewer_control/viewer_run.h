@@ -1,0 +1,108 @@
+#pragma once
+// Runs the viewer as a DOS process in a headless machine, with a C: drive of its own and
+// standard output caught, and keeps the text screens it showed while it waited.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless.h"
+#include "platform/machine.h"
+#include "viewer/control/main_flow.h"
+
+namespace viewer_test {
+
+// The frontend of the tests: the headless one, plus a copy of every distinct text screen
+// seen at an idle point and the tick count at each print to standard output.
+class Recorder : public pc::HeadlessFrontend {
+ public:
+  using pc::HeadlessFrontend::HeadlessFrontend;
+  // Back-to-back empty polls of a flush followed by another flush count as idle points to
+  // the machine, though the program is not waiting; script input is handed over only once
+  // the program has gone on polling (a real wait), so no key lands in a flush.
+  static constexpr int kIdleRunForInput = 8;
+  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
+    ++polls_since_idle_;
+    pc::HeadlessFrontend::before_poll(hw, kind);
+  }
+  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
+    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
+    polls_since_idle_ = 0;
+    pc::TextScreen s = hw.video.text_screen();
+    if (s.text_mode && (screens.empty() || !same(screens.back(), s))) screens.push_back(s);
+    if (!s.text_mode) {
+      pc::Frame f = hw.video.scanout();
+      if (!f.pixels.empty()) {
+        const uint32_t centre = f.pixels[static_cast<size_t>(f.height / 2 * f.width + f.width / 2)];
+        if (centres.empty() || centres.back() != centre) centres.push_back(centre);
+      }
+    }
+    // A wait loop that reads the clock and then polls both keyboard and mouse has an idle
+    // point between the two polls with no clock read: it still watches the clock.
+    const bool watching = clock_was_read || last_clock_was_read_;
+    last_clock_was_read_ = clock_was_read;
+    if (idle_run_ >= kIdleRunForInput) pc::HeadlessFrontend::on_idle(hw, watching);
+  }
+  std::vector<pc::TextScreen> screens;
+  std::vector<uint32_t> centres;  // the graphics screen's centre pixel, as it changed
+
+ private:
+  int polls_since_idle_ = 0;
+  int idle_run_ = 0;
+  bool last_clock_was_read_ = false;
+  static bool same(const pc::TextScreen& a, const pc::TextScreen& b) {
+    if (a.rows != b.rows || a.columns != b.columns) return false;
+    for (size_t i = 0; i < a.cells.size(); ++i)
+      if (a.cells[i].ch != b.cells[i].ch || a.cells[i].attr != b.cells[i].attr) return false;
+    return true;
+  }
+};
+
+struct ViewerRun {
+  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
+    dir = std::filesystem::temp_directory_path() /
+          ("viewer_control_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    m.dos.mount('C', dir.string());
+    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+    m.dos.stdout_sink = [this](std::string_view s) {
+      out += s;
+      print_ticks.push_back(m.hw.clock.ticks_elapsed());
+    };
+  }
+  ~ViewerRun() { std::filesystem::remove_all(dir); }
+
+  void file(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+
+  // Runs PIXORAM with a command tail; returns the frontend status (0: the program ended).
+  int run(const std::string& tail, const std::string& script = {}) {
+    Recorder fe(m, script);
+    const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
+    screens = std::move(fe.screens);
+    centres = std::move(fe.centres);
+    end_ticks = m.hw.clock.ticks_elapsed();
+    return status;
+  }
+
+  pc::Machine m;
+  std::filesystem::path dir;
+  std::string out;
+  std::vector<uint64_t> print_ticks;
+  uint64_t end_ticks = 0;
+  std::vector<pc::TextScreen> screens;
+  std::vector<uint32_t> centres;
+};
+
+inline pc::MachineConfig profile(const std::string& name) { return *pc::MachineConfig::preset(name); }
+
+// Row r of a text screen as bytes.
+inline std::string row_text(const pc::TextScreen& s, int r) {
+  std::string t;
+  for (int c = 0; c < s.columns; ++c) t.push_back(static_cast<char>(s.cells[static_cast<size_t>(r * s.columns + c)].ch));
+  return t;
+}
+
+}  // namespace viewer_test

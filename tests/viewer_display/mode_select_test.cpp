@@ -1,0 +1,147 @@
+// Mode choice: picture size, colour class, request and machine profile -> mode or error.
+#include <gtest/gtest.h>
+
+#include "rig.h"
+
+namespace display_test {
+namespace {
+
+enum class Depth { C16, C256, Direct };
+
+struct Case {
+  const char* profile;
+  Depth depth;
+  uint16_t w, h;
+  uint16_t request;
+  int expect;  // table row (1-31), 0 for "no mode" (direct colour), or -error
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.profile << " " << static_cast<int>(c.depth) << " " << c.w << "x" << c.h << " /r"
+            << c.request << " -> " << c.expect;
+}
+
+class ModeChoice : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ModeChoice, PicksTheRowOrRaises) {
+  const Case& c = GetParam();
+  Rig rig(c.profile);
+  rig.picture(c.w, c.h);
+  rig.v.control.switches.mode_request = c.request;
+  rig.v.display.skip_palette_prep = true;
+  int got = 0;
+  try {
+    if (c.depth == Depth::C16) {
+      viewer::select_mode_16(rig.v);
+    } else if (c.depth == Depth::C256) {
+      viewer::select_mode_256(rig.v);
+    } else {
+      const uint16_t answer = viewer::select_mode_direct(rig.v);
+      if (answer == 0xFFFF) {
+        EXPECT_EQ(rig.v.display.geometry.row, 0) << "no mode may be chosen";
+      } else {
+        EXPECT_EQ(answer, rig.v.display.geometry.mode);
+      }
+    }
+    got = rig.v.display.geometry.row;
+  } catch (const Fatal& f) {
+    got = -f.error;
+  }
+  EXPECT_EQ(got, c.expect);
+  if (got > 0) {
+    const viewer::ModeEntry* row = viewer::mode_table_row(static_cast<uint8_t>(got));
+    EXPECT_EQ(rig.v.display.geometry.width, row->width);
+    EXPECT_EQ(rig.v.display.geometry.height, row->height);
+    EXPECT_EQ(rig.v.display.geometry.user_override, c.request != 0);
+  }
+}
+
+constexpr Depth k16 = Depth::C16;
+constexpr Depth k256 = Depth::C256;
+constexpr Depth kDirect = Depth::Direct;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sixteen, ModeChoice,
+    ::testing::Values(
+        Case{"vga-vesa", k16, 640, 480, 0, 4}, Case{"vga-vesa", k16, 640, 350, 0, 3},
+        Case{"vga-vesa", k16, 640, 200, 0, 2}, Case{"vga-vesa", k16, 320, 200, 0, 1},
+        Case{"vga-vesa", k16, 320, 240, 0, 3}, Case{"vga-vesa", k16, 321, 351, 0, 4},
+        Case{"vga-vesa", k16, 800, 600, 0, 10}, Case{"vga-vesa", k16, 640, 481, 0, 10},
+        Case{"vga-vesa", k16, 801, 100, 0, 12}, Case{"vga-vesa", k16, 1024, 768, 0, 12},
+        Case{"vga-vesa", k16, 1025, 10, 0, 15}, Case{"vga-vesa", k16, 10, 769, 0, 15},
+        // Without VESA the big modes step down to 640x480.
+        Case{"vga", k16, 1024, 768, 0, 4}, Case{"vga", k16, 1280, 1024, 0, 4},
+        // An EGA shows what it can, 640x200 or 640x350.
+        Case{"ega", k16, 800, 600, 0, 3}, Case{"ega", k16, 640, 480, 0, 3},
+        Case{"ega", k16, 1280, 150, 0, 2}, Case{"ega", k16, 300, 150, 0, 1},
+        // Requests.
+        Case{"vga-vesa", k16, 100, 100, 1, 1}, Case{"vga-vesa", k16, 100, 100, 2, 2},
+        Case{"vga-vesa", k16, 100, 100, 3, 3}, Case{"vga-vesa", k16, 100, 100, 4, 4},
+        Case{"vga-vesa", k16, 100, 100, 10, 10}, Case{"vga-vesa", k16, 100, 100, 12, 12},
+        Case{"vga-vesa", k16, 100, 100, 14, 14}, Case{"vga-vesa", k16, 100, 100, 15, 15},
+        Case{"ega", k16, 100, 480, 4, 3}, Case{"ega", k16, 100, 200, 15, 2},
+        Case{"vga-vesa", k16, 100, 100, 5, -14}, Case{"vga-vesa", k16, 100, 100, 17, -14},
+        Case{"vga-vesa", k16, 100, 100, 38, -14},
+        // A requested VESA mode is never stepped down.
+        Case{"vga", k16, 100, 100, 14, -19}, Case{"vga", k16, 100, 100, 12, -19}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoFiftySix, ModeChoice,
+    ::testing::Values(
+        Case{"vga-vesa", k256, 320, 200, 0, 5}, Case{"vga-vesa", k256, 320, 240, 0, 6},
+        Case{"vga-vesa", k256, 320, 401, 0, 7}, Case{"vga-vesa", k256, 330, 200, 0, 7},
+        Case{"vga-vesa", k256, 400, 300, 0, 8}, Case{"vga-vesa", k256, 400, 401, 0, 9},
+        Case{"vga-vesa", k256, 641, 480, 0, 11}, Case{"vga-vesa", k256, 801, 600, 0, 13},
+        Case{"vga-vesa", k256, 1025, 768, 0, 16}, Case{"vga", k256, 1024, 768, 0, 7},
+        Case{"vga", k256, 640, 480, 0, 7}, Case{"ega", k256, 320, 200, 0, -15},
+        Case{"vga-vesa", k256, 320, 450, 6, 7}, Case{"vga-vesa", k256, 320, 200, 6, 6},
+        Case{"vga-vesa", k256, 320, 200, 5, 5}, Case{"vga-vesa", k256, 320, 200, 16, 16},
+        Case{"vga-vesa", k256, 320, 200, 1, -13}, Case{"vga-vesa", k256, 320, 200, 14, -13},
+        Case{"vga-vesa", k256, 320, 200, 17, -13}, Case{"vga", k256, 320, 200, 9, -19},
+        Case{"ega", k256, 320, 200, 5, -15}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Direct, ModeChoice,
+    ::testing::Values(
+        Case{"vga-vesa", kDirect, 320, 200, 0, 19}, Case{"vga-vesa", kDirect, 321, 200, 0, 22},
+        Case{"vga-vesa", kDirect, 320, 201, 0, 22}, Case{"vga-vesa", kDirect, 641, 480, 0, 25},
+        Case{"vga-vesa", kDirect, 801, 600, 0, 28}, Case{"vga-vesa", kDirect, 1025, 768, 0, 31},
+        Case{"vga", kDirect, 320, 200, 0, 0}, Case{"ega", kDirect, 320, 200, 0, 0},
+        Case{"vga-vesa", kDirect, 320, 200, 9, 0}, Case{"vga-vesa", kDirect, 320, 200, 17, 17},
+        Case{"vga-vesa", kDirect, 320, 200, 31, 31}, Case{"vga-vesa", kDirect, 320, 200, 32, 0},
+        Case{"ega", kDirect, 320, 200, 20, -15}));
+
+TEST(DisplayChoice, DirectWithoutAnyModeForgetsTheRequest) {
+  Rig rig("vga");
+  rig.picture(320, 200);
+  EXPECT_EQ(viewer::select_mode_direct(rig.v), 0xFFFF);
+  EXPECT_EQ(rig.v.control.switches.mode_request, 0);
+}
+
+TEST(DisplayChoice, ComponentOrderFromTheFadeCount) {
+  Rig rig;
+  rig.picture(320, 200);
+  rig.v.control.switches.mode_request = 9;  // answered FFFFh, but the order is set first
+  for (uint16_t count : {0, 1, 5, 6, 7, 40}) {
+    rig.v.control.switches.fade_up_count = count;
+    viewer::select_mode_direct(rig.v);
+    EXPECT_EQ(rig.v.display.component_order.on, count >= 1 && count <= 6) << count;
+  }
+  rig.v.control.switches.fade_up_count = 3;
+  viewer::select_mode_direct(rig.v);
+  EXPECT_EQ(rig.v.display.component_order.order, (std::array<uint8_t, 3>{1, 2, 0}));
+}
+
+TEST(DisplayChoice, PalettePreparationRunsUnlessSkipped) {
+  // The TIFF preparation stand-in may do nothing; what matters here is that a GIF or PCX
+  // caller's skip flag survives the selection.
+  Rig rig;
+  rig.picture(640, 480);
+  rig.v.display.skip_palette_prep = true;
+  viewer::select_mode_16(rig.v);
+  EXPECT_TRUE(rig.v.display.skip_palette_prep);
+  EXPECT_EQ(viewer::palette_kind(rig.v), viewer::PaletteKind::Dac16);
+}
+
+}  // namespace
+}  // namespace display_test

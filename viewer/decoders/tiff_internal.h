@@ -1,0 +1,21 @@
+#pragma once
+// Shared by the TIFF directory walk and the picture-data decoders.
+#include <cstdint>
+
+namespace viewer {
+
+struct Viewer;
+
+// TIFF-relative offset to the file position (moved by the EPS base inside an EPS file).
+uint32_t tiff_file_offset(const Viewer& v, uint32_t offset);
+
+// The directory walk from v.decoders.directory_position with entries_left entries.
+void read_tiff_directory(Viewer& v);
+
+// Runs the decoder of the compression and pixel format in v.decoders.tiff.
+void decode_tiff_picture(Viewer& v);
+
+// True for the modes whose 16 colours live in the DAC (12h, 102h, 104h, 106h).
+bool mode_uses_dac16(uint16_t mode);
+
+}  // namespace viewer

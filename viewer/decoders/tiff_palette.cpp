@@ -1,0 +1,60 @@
+#include "viewer/decoders/tiff_palette.h"
+
+#include <array>
+
+#include "viewer/control/viewer.h"
+#include "viewer/decoders/tiff_internal.h"
+
+namespace viewer {
+
+namespace {
+
+// One EGA palette register value (rgbRGB) from an 8-bit colour, four levels a component.
+uint8_t ega_register(uint8_t r, uint8_t g, uint8_t b) {
+  auto level = [](uint8_t c, uint8_t secondary, uint8_t primary) -> uint8_t {
+    if (c <= 0x33) return 0;
+    if (c <= 0x77) return secondary;
+    if (c <= 0xBB) return primary;
+    return static_cast<uint8_t>(secondary | primary);
+  };
+  return static_cast<uint8_t>(level(r, 0x20, 0x04) | level(g, 0x10, 0x02) | level(b, 0x08, 0x01));
+}
+
+// Grey levels of a 4-bit picture on an EGA: black, dark grey (the secondary bits), light
+// grey (the primary bits), white.
+constexpr std::array<uint8_t, 16> kEgaGreyBlackIsZero = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x38, 0x38,
+    0x38, 0x38, 0x07, 0x07, 0x07, 0x07, 0x3F, 0x3F};
+constexpr std::array<uint8_t, 16> kEgaGreyWhiteIsZero = {
+    0x3F, 0x3F, 0x07, 0x07, 0x07, 0x07, 0x07, 0x38,
+    0x38, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00, 0x00};
+
+}  // namespace
+
+void tiff_prepare_palette_16(Viewer& v) {
+  auto& pal = v.decoders.picture_palette;
+  const TiffPicture& t = v.decoders.tiff;
+  bool dac = mode_uses_dac16(v.display.geometry.mode);
+  bool grey = t.bits_per_sample == 4 && !t.colour_map_present && t.photometric <= 1;
+  if (grey) {
+    bool black_is_zero = t.photometric == 1;
+    for (int i = 0; i < 16; ++i) {
+      if (dac) {
+        uint8_t g = static_cast<uint8_t>(black_is_zero ? 3 * i : 48 - 3 * i);
+        pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = g;
+      } else {
+        pal[i] = black_is_zero ? kEgaGreyBlackIsZero[i] : kEgaGreyWhiteIsZero[i];
+      }
+    }
+    return;
+  }
+  if (dac) {
+    for (int i = 0; i < 48; ++i) pal[i] = static_cast<uint8_t>(pal[i] >> 2);
+    return;
+  }
+  std::array<uint8_t, 16> regs{};
+  for (int i = 0; i < 16; ++i) regs[i] = ega_register(pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]);
+  for (int i = 0; i < 16; ++i) pal[i] = regs[i];
+}
+
+}  // namespace viewer

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the display's own files; not for the other viewer subsystems.
+#include <cstdint>
+
+#include "viewer/control/fatal_error.h"
+#include "viewer/control/viewer.h"
+#include "viewer/display/display.h"
+
+namespace viewer::display_detail {
+
+[[noreturn]] void raise(Viewer& v, uint8_t error);
+
+inline const ViewerSwitches& switches(const Viewer& v) { return v.control.switches; }
+
+// Fills geometry for a mode table row (no mode set yet).
+void take_row(Viewer& v, const ModeEntry& row);
+// Starts the placement of a new picture from the switches.
+void begin_placement(Viewer& v);
+// VBE 4F00h and 4F01h both answering 004Fh for `mode`.
+bool vesa_mode_available(Viewer& v, uint16_t mode);
+
+// Video memory writes at segment:offset, split where they would wrap the 64 KB segment.
+void video_write(Viewer& v, uint16_t segment, uint16_t offset, const uint8_t* bytes,
+                 uint32_t count);
+
+}  // namespace viewer::display_detail

@@ -1,0 +1,421 @@
+// Line output: a decoded picture line into video memory for every kind of mode, with the
+// placement clamps and the reduction applied on the way.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "viewer/display/display_internal.h"
+
+namespace viewer {
+
+using namespace display_detail;
+
+namespace {
+
+constexpr uint16_t kSequencer = 0x3C4;
+
+void map_mask(Viewer& v, uint8_t planes) { v.m.io.out16(kSequencer, static_cast<uint16_t>(planes << 8 | 0x02)); }
+
+uint8_t* work(std::vector<uint8_t>& buffer, size_t bytes) {
+  if (buffer.size() < bytes) buffer.resize(bytes);
+  return buffer.data();
+}
+
+// Keeps one source pixel in ratio_x / 100 (ratio 0: every pixel).
+class HorizontalDecimation {
+ public:
+  HorizontalDecimation(bool on, uint32_t ratio) : on_(on && ratio != 0), ratio_(ratio) {}
+  bool keep() {
+    if (!on_) return true;
+    const bool kept = accumulator_ >= ratio_;
+    if (kept) accumulator_ -= ratio_;
+    accumulator_ += 100;
+    return kept;
+  }
+  bool active() const { return on_; }
+
+ private:
+  bool on_;
+  uint32_t ratio_;
+  uint32_t accumulator_ = 0;
+};
+
+// The screen line a delivered picture line goes to, or false when reduction drops it.
+bool target_line(Viewer& v, uint16_t y, uint16_t& line) {
+  Reduction& r = v.display.reduction;
+  if (!r.reduce) {
+    line = y;
+    return true;
+  }
+  const bool keep = r.vertical_accumulator > r.ratio_y;
+  if (keep) r.vertical_accumulator -= r.ratio_y;
+  r.vertical_accumulator += 100;
+  if (!keep) return false;
+  line = r.kept_lines++;
+  return true;
+}
+
+bool is_vesa(uint16_t mode) { return mode >= 0x100; }
+
+// Writes `count` bytes at window offset `offset` with the window position in `position`,
+// moving the window on whenever the offset reaches the window end.
+void window_write(Viewer& v, uint16_t& position, uint32_t offset, const uint8_t* bytes,
+                  uint32_t count) {
+  BankWindow& b = v.display.bank;
+  const uint32_t window = b.window_bytes != 0 ? b.window_bytes : 0x10000u;
+  while (count > 0) {
+    if (offset >= window) {
+      offset = 0;
+      position = static_cast<uint16_t>(position + b.granules);
+      set_window(v, position);
+    }
+    const uint32_t part = std::min(count, window - offset);
+    video_write(v, b.segment, static_cast<uint16_t>(offset), bytes, part);
+    bytes += part;
+    count -= part;
+    offset += part;
+  }
+}
+
+// ---- 16 colours -------------------------------------------------------------------------
+
+// Shrinks each plane of a 16-colour line by the horizontal ratio, kept bits packed to the
+// left and the rest of the plane cleared.
+void decimate_planes(Viewer& v, uint8_t* planes, uint16_t length) {
+  const uint32_t limit = std::min<uint32_t>(v.display.picture.width, length * 8u);
+  for (int k = 0; k < 4; ++k) {
+    uint8_t* plane = planes + k * length;
+    HorizontalDecimation h(true, v.display.reduction.ratio_x);
+    uint32_t out = 0;
+    for (uint32_t x = 0; x < limit; ++x) {
+      if (!h.keep()) continue;
+      const bool bit = plane[x / 8] & (0x80 >> (x % 8));
+      // out never passes x, so the bit read above is never one already rewritten.
+      if (bit) plane[out / 8] |= static_cast<uint8_t>(0x80 >> (out % 8));
+      else plane[out / 8] &= static_cast<uint8_t>(~(0x80 >> (out % 8)));
+      ++out;
+    }
+    if (out % 8) plane[out / 8] &= static_cast<uint8_t>(0xFF00 >> (out % 8));
+    for (uint32_t i = (out + 7) / 8; i < length; ++i) plane[i] = 0;
+  }
+}
+
+// Bytes of one plane shifted right by s bits into `out`; returns the byte count.
+uint32_t shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool extra,
+                     uint32_t room, uint8_t* out) {
+  uint32_t count = std::min<uint32_t>(length, room);
+  if (s == 0) {
+    std::memcpy(out, src, count);
+    return count;
+  }
+  uint8_t carry = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    out[i] = static_cast<uint8_t>(carry | (src[i] >> s));
+    carry = static_cast<uint8_t>(src[i] << (8 - s));
+  }
+  if (extra && count == length && count < room) out[count++] = carry;
+  return count;
+}
+
+void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
+  DisplayState& d = v.display;
+  ScreenGeometry& g = d.geometry;
+  Placement& p = d.placement;
+  const bool vesa = is_vesa(g.mode);
+  const uint32_t w = d.picture.width;
+  const uint32_t h = d.picture.height;
+  if (!p.placed) {
+    uint32_t x = p.position_x;
+    if (w + x > g.width) x = w < g.width ? g.width - w - 1 : 0;
+    p.position_x = static_cast<uint16_t>(x);
+    p.horizontal_start = p.position_x;
+    uint32_t top = p.position_y;
+    if (!vesa) {
+      if (h + top > g.height) top = h < g.height ? g.height - h - 1 : 0;
+    } else {
+      if (h + top > g.height) top = h + 2 <= g.height ? g.height - h - 2 : 0;
+      p.position_y = static_cast<uint16_t>(top);
+    }
+    p.vertical_offset = static_cast<uint16_t>(top);
+    p.placed = true;
+  }
+  uint16_t target = 0;
+  if (!target_line(v, y, target)) return;
+  const uint32_t screen_line = static_cast<uint32_t>(target) + p.vertical_offset;
+  if (screen_line >= g.lines) return;
+
+  const uint16_t length = plane_length(v, n);
+  const uint8_t* planes = line;
+  if (d.reduction.reduce) {
+    uint8_t* copy = work(d.plane_work, length * 4u);
+    std::memcpy(copy, line, length * 4u);
+    decimate_planes(v, copy, length);
+    planes = copy;
+  }
+  const uint32_t first_byte = p.horizontal_start / 8u;
+  const unsigned shift = p.horizontal_start % 8u;
+  const bool extra = (d.picture.line_pixels % 8u) + shift > 8;
+  // Bytes past the end of the screen line would land at the start of the next one.
+  const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
+  uint8_t* out = work(d.line_work, length + 1u);
+
+  if (!vesa) {
+    const uint32_t dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
+                          static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
+    for (int k = 0; k < 4; ++k) {
+      map_mask(v, static_cast<uint8_t>(1 << k));
+      const uint32_t count = shift_plane(planes + k * length, length, shift, extra, room, out);
+      video_write(v, 0xA000, static_cast<uint16_t>(dest), out, count);
+    }
+  } else {
+    BankWindow& b = d.bank;
+    const WindowSpot spot = locate(v, static_cast<uint16_t>(screen_line), first_byte);
+    const uint32_t offset = b.whole_screen_in_window
+                                ? screen_line * g.bytes_per_line + first_byte
+                                : spot.offset;
+    b.plane_position.fill(b.position);
+    for (int k = 0; k < 4; ++k) {
+      map_mask(v, static_cast<uint8_t>(1 << k));
+      const uint32_t count = shift_plane(planes + k * length, length, shift, extra, room, out);
+      if (b.whole_screen_in_window) {
+        video_write(v, b.segment, static_cast<uint16_t>(offset), out, count);
+        continue;
+      }
+      if (b.position != b.plane_position[k]) set_window(v, b.plane_position[k]);
+      window_write(v, b.plane_position[k], offset, out, count);
+    }
+  }
+  map_mask(v, 0x0F);
+}
+
+// ---- 256 colours, unchained -------------------------------------------------------------
+
+void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
+  DisplayState& d = v.display;
+  ScreenGeometry& g = d.geometry;
+  Placement& p = d.placement;
+  const uint32_t w = d.picture.width;
+  const uint32_t h = d.picture.height;
+  // Worked out on every line; once moved, the picture starts in plane 0 for all its lines.
+  uint32_t x = p.position_x;
+  if (w + x > g.width) {
+    x = w <= g.width ? g.width - w : 0;
+    p.moved = true;
+  }
+  p.position_x = static_cast<uint16_t>(x);
+  uint32_t top = p.position_y;
+  if (h + top > g.height) top = h <= g.height ? g.height - h : 0;
+  p.position_y = static_cast<uint16_t>(top);
+  p.horizontal_start = p.position_x;
+  p.vertical_offset = p.position_y;
+  p.placed = true;
+
+  uint16_t target = 0;
+  if (!target_line(v, y, target)) return;
+  const uint32_t screen_line = static_cast<uint32_t>(target) + top;
+  if (screen_line >= g.lines) return;
+
+  const uint32_t positions = g.bytes_per_line * 4u;
+  uint32_t start = (x / 4) * 4;
+  if (!p.moved && w != g.width) start += x % 4;
+  // Pixels in screen order, then gathered plane by plane.
+  const uint32_t room = positions > start ? positions - start : 0;
+  uint8_t* row = work(d.line_work, positions);
+  uint32_t count = 0;
+  HorizontalDecimation hd(d.reduction.reduce, d.reduction.ratio_x);
+  for (uint32_t i = 0; i < w && count < room; ++i)
+    if (hd.keep()) row[count++] = line[i];
+  if (count == 0) return;
+  uint8_t* plane_bytes = work(d.plane_work, g.bytes_per_line + 1u);
+  const uint32_t line_start = screen_line * g.bytes_per_line;
+  for (uint32_t plane = 0; plane < 4; ++plane) {
+    // The first kept pixel that lands in this plane.
+    const uint32_t first = (plane + 4 - start % 4) % 4;
+    if (first >= count) continue;
+    uint32_t bytes = 0;
+    for (uint32_t i = first; i < count; i += 4) plane_bytes[bytes++] = row[i];
+    map_mask(v, static_cast<uint8_t>(1 << plane));
+    video_write(v, 0xA000, static_cast<uint16_t>(line_start + (start + first) / 4), plane_bytes,
+                bytes);
+  }
+  map_mask(v, 0x0F);
+}
+
+// ---- packed VESA: 256 colours and direct colour ---------------------------------------
+
+void place_packed(Viewer& v, uint32_t limit, uint32_t bytes_per_pixel) {
+  DisplayState& d = v.display;
+  Placement& p = d.placement;
+  if (p.placed) return;
+  const uint32_t w = d.picture.width;
+  const uint32_t h = d.picture.height;
+  const uint32_t height = d.geometry.height;
+  uint32_t x = p.position_x;
+  if (w + x >= limit) x = w < limit ? limit - w : 0;
+  x *= bytes_per_pixel;
+  p.position_x = static_cast<uint16_t>(x);
+  p.horizontal_start = p.position_x;
+  uint32_t top = p.position_y;
+  if (!(top == 0 || h + top < height)) top = h < height ? height - h - 1 : 0;
+  p.position_y = static_cast<uint16_t>(top);
+  p.vertical_offset = p.position_y;
+  p.placed = true;
+}
+
+void write_vesa_bytes(Viewer& v, uint16_t target, const uint8_t* bytes, uint32_t count) {
+  DisplayState& d = v.display;
+  const uint32_t screen_line = static_cast<uint32_t>(target) + d.placement.vertical_offset;
+  if (screen_line >= d.geometry.lines || count == 0) return;
+  const WindowSpot spot = locate(v, static_cast<uint16_t>(screen_line), d.placement.horizontal_start);
+  uint16_t position = d.bank.position;
+  window_write(v, position, spot.offset, bytes, count);
+}
+
+void write_vesa_256(Viewer& v, const uint8_t* line, uint16_t y) {
+  DisplayState& d = v.display;
+  const uint32_t bpl = d.geometry.bytes_per_line;
+  place_packed(v, bpl, 1);
+  uint16_t target = 0;
+  if (!target_line(v, y, target)) return;
+  const uint32_t w = d.picture.width;
+  const uint32_t limit = std::min(bpl, w);
+  if (!d.reduction.reduce) {
+    write_vesa_bytes(v, target, line, limit);
+    return;
+  }
+  uint8_t* out = work(d.line_work, limit);
+  uint32_t count = 0;
+  HorizontalDecimation hd(true, d.reduction.ratio_x);
+  for (uint32_t i = 0; i < w && count < limit; ++i)
+    if (hd.keep()) out[count++] = line[i];
+  write_vesa_bytes(v, target, out, count);
+}
+
+bool is_24_bit(const Viewer& v) {
+  const ModeEntry* row = mode_table_row(v.display.geometry.row);
+  return row != nullptr && row->colours == ModeColours::C16M;
+}
+
+uint8_t top_bits_mask(uint8_t size) { return static_cast<uint8_t>((0xFF00u >> std::min<uint8_t>(size, 8)) & 0xFF); }
+
+void prepare_packing(Viewer& v, bool deep) {
+  DisplayState& d = v.display;
+  const BankWindow& b = d.bank;
+  DirectPacking& pk = d.packing;
+  const std::array<uint8_t, 3> sizes{b.blue_mask_size, b.green_mask_size, b.red_mask_size};
+  const std::array<uint8_t, 3> positions{b.blue_field_position, b.green_field_position,
+                                         b.red_field_position};
+  const ComponentOrder& co = d.component_order;
+  if (deep) {
+    // Where each source byte (blue, green, red) goes in the pixel, and what it keeps.
+    pk.pass_through = true;
+    for (int k = 0; k < 3; ++k) {
+      pk.dest[k] = co.on ? co.order[k] : static_cast<uint8_t>(std::min(positions[k] / 8, 2));
+      pk.mask[k] = top_bits_mask(sizes[k]);
+      if (pk.dest[k] != k || pk.mask[k] != 0xFF) pk.pass_through = false;
+    }
+  } else {
+    // Each component's bits at its field; the fields ranked by position, the lowest at
+    // bit 0 and the highest contributing only to the high byte.
+    std::array<int, 3> rank{0, 1, 2};
+    std::sort(rank.begin(), rank.end(),
+              [&](int a, int c) { return positions[a] < positions[c]; });
+    for (int r = 0; r < 3; ++r) {
+      const int c = rank[r];
+      const unsigned drop = 8u - std::min<uint8_t>(sizes[c], 8);
+      for (unsigned value = 0; value < 256; ++value) {
+        const uint32_t field = value >> drop;
+        uint32_t word = r == 0 ? field : (field << positions[c]);
+        if (r == 2) word &= 0xFF00;
+        pk.word[c][value] = static_cast<uint16_t>(word);
+      }
+    }
+    pk.source = co.on ? co.order : std::array<uint8_t, 3>{0, 1, 2};
+  }
+  pk.ready = true;
+}
+
+void write_direct(Viewer& v, const uint8_t* line, uint16_t y) {
+  DisplayState& d = v.display;
+  const bool deep = is_24_bit(v);
+  const uint32_t bpp = deep ? 3 : 2;
+  place_packed(v, d.geometry.width, bpp);
+  if (!d.packing.ready) prepare_packing(v, deep);
+  uint16_t target = 0;
+  if (!target_line(v, y, target)) return;
+
+  const DirectPacking& pk = d.packing;
+  const uint32_t w = d.picture.width;
+  const uint32_t pixels = std::min<uint32_t>(d.geometry.width, w);
+  if (deep && pk.pass_through && !d.reduction.reduce) {
+    write_vesa_bytes(v, target, line, pixels * 3);
+    return;
+  }
+  uint8_t* out = work(d.line_work, pixels * bpp);
+  HorizontalDecimation hd(d.reduction.reduce, d.reduction.ratio_x);
+  uint32_t count = 0;
+  if (deep) {
+    for (uint32_t i = 0; i < w && count < pixels; ++i) {
+      if (!hd.keep()) continue;
+      const uint8_t* s = line + i * 3;
+      uint8_t* px = out + count * 3;
+      px[0] = px[1] = px[2] = 0;
+      for (int k = 0; k < 3; ++k) px[pk.dest[k]] = static_cast<uint8_t>(s[k] & pk.mask[k]);
+      ++count;
+    }
+  } else {
+    const uint16_t* blue = pk.word[0].data();
+    const uint16_t* green = pk.word[1].data();
+    const uint16_t* red = pk.word[2].data();
+    const uint8_t sb = pk.source[0], sg = pk.source[1], sr = pk.source[2];
+    for (uint32_t i = 0; i < w && count < pixels; ++i) {
+      if (!hd.keep()) continue;
+      const uint8_t* s = line + i * 3;
+      const uint16_t word = static_cast<uint16_t>(blue[s[sb]] | green[s[sg]] | red[s[sr]]);
+      out[count * 2] = static_cast<uint8_t>(word);
+      out[count * 2 + 1] = static_cast<uint8_t>(word >> 8);
+      ++count;
+    }
+  }
+  write_vesa_bytes(v, target, out, count * bpp);
+}
+
+}  // namespace
+
+uint16_t plane_length(const Viewer& v, uint16_t n) {
+  const DisplayState& d = v.display;
+  if (n == d.geometry.bytes_per_line && (d.picture.plane_stride == 0 || d.picture.plane_stride == n))
+    return n;
+  return static_cast<uint16_t>(n + 1);
+}
+
+void pixels_to_planes(Viewer& v, const uint8_t* pixels, uint16_t count, uint8_t* dest) {
+  DisplayState& d = v.display;
+  const uint16_t n = d.geometry.mode == 0x13 ? count : static_cast<uint16_t>(count / 8);
+  const uint16_t length = plane_length(v, n);
+  // The whole line format, so that no bit of an earlier line survives in a short one.
+  std::memset(dest, 0, length * 4u);
+  const uint32_t converted = n >= d.geometry.bytes_per_line ? std::min<uint32_t>(count, n * 8u) : count;
+  for (uint32_t x = 0; x < converted && x / 8 < length; ++x) {
+    const uint8_t pixel = pixels[x];
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int k = 0; k < 4; ++k)
+      if (pixel & (1 << k)) dest[k * length + x / 8] |= bit;
+  }
+  d.picture.line_pixels = count;
+}
+
+void write_scan_line(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
+  DisplayState& d = v.display;
+  if (y >= d.geometry.height) return;
+  const uint16_t mode = d.geometry.mode;
+  if (d.display_class == DisplayClass::Planar16) {
+    write_planar(v, line, n, y);
+  } else if (d.display_class == DisplayClass::Packed) {
+    if (mode == 0x13) write_tweaked(v, line, y);
+    else if (mode >= 0x100 && mode <= 0x107) write_vesa_256(v, line, y);
+    else if (mode >= 0x10D) write_direct(v, line, y);
+  }
+}
+
+}  // namespace viewer
