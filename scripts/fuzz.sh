@@ -13,5 +13,5 @@ for target in gif pcx tiff eps; do
   mkdir -p "$corpus"
   echo "fuzz_$target: ${seconds}s"
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-    -timeout=10 "$corpus"
+    -timeout=10 "$corpus" fuzz/decoders/seeds/$target
 done

@@ -12,8 +12,15 @@ namespace fuzz {
 
 struct Fatal {};
 
+// One machine serves every input of a run (building one loads its fonts, which would cost
+// more than the decode); each input gets a fresh viewer, which is all a picture starts from.
+inline pc::Machine& shared_machine() {
+  static pc::Machine m;
+  return m;
+}
+
 inline void run_decoder(void (*decode)(viewer::Viewer&), const uint8_t* data, size_t size) {
-  pc::Machine m;
+  pc::Machine& m = shared_machine();
   pc::Process process{m, 0x1000, "", ""};
   viewer::Viewer v(process);
   v.control.on_fatal = [](uint8_t) { throw Fatal{}; };

@@ -15,7 +15,9 @@ bool Activity::input_polled(bool found, uint64_t clock_reads) {
   }
   ++streak_polls_;
   if (clock_read) clock_in_streak_ = true;
-  return true;
+  // Two looks in a row can be two one-shot checks (a Ctrl-C peek right after a flush); a
+  // wait keeps looking, so the third empty look in a run is the first idle point.
+  return streak_polls_ >= kPollsBeforeIdle;
 }
 
 }  // namespace pc

@@ -4,6 +4,9 @@
 // A program is idle when it polls the keyboard or the mouse, finds nothing, and polls again
 // with nothing in between but reads of the clock or the retrace bit. Every other service
 // (memory and port writes, BIOS and DOS calls) counts as work and clears the idle state.
+// Programs make one-shot checks back to back (a flush, then a Ctrl-C peek), so an idle
+// point is the third empty look of such a run: a waiting loop gets there at once, a pair of
+// checks on the way to more work does not.
 // At an idle point the frontend gets on_idle(): the headless frontend applies the next
 // script event there, the window frontend pumps events and presents a frame.
 #include <cstdint>
@@ -42,7 +45,8 @@ class Activity {
   // (a timed wait). True when it read the clock during this run of empty polls, or when the
   // run is still too short to tell (a wait loop that reads the clock and then polls two
   // inputs shows an idle point between the two polls with no clock read in between).
-  bool may_be_timed_wait() const { return clock_in_streak_ || streak_polls_ < 4; }
+  bool may_be_timed_wait() const { return clock_in_streak_ || streak_polls_ < kPollsBeforeIdle + 2; }
+  static constexpr unsigned kPollsBeforeIdle = 3;
   // New input arrived (a key pushed, the mouse moved): the program has not looked at it yet,
   // so the next empty poll starts a fresh run instead of continuing an idle one.
   void input_arrived() {

@@ -545,17 +545,30 @@ Frame VideoAdapter::scan_svga() {
       for (int x = 0; x < f.width; ++x, p += 3)
         out[x] = (static_cast<uint32_t>(p[rb]) << 16) | (static_cast<uint32_t>(p[gb]) << 8) | p[bb];
     } else {
-      uint32_t rmask = (1u << m.red_size) - 1, gmask = (1u << m.green_size) - 1,
-               bmask = (1u << m.blue_size) - 1;
-      for (int x = 0; x < f.width; ++x, p += 2) {
-        uint32_t w = p[0] | (static_cast<uint32_t>(p[1]) << 8);
-        out[x] = (expand((w >> m.red_pos) & rmask, m.red_size) << 16) |
-                 (expand((w >> m.green_pos) & gmask, m.green_size) << 8) |
-                 expand((w >> m.blue_pos) & bmask, m.blue_size);
-      }
+      const uint32_t* lut = direct_lut();
+      for (int x = 0; x < f.width; ++x, p += 2) out[x] = lut[p[0] | (p[1] << 8)];
     }
   }
   return f;
+}
+
+const uint32_t* VideoAdapter::direct_lut() {
+  // One colour per 16-bit pixel value, rebuilt when the field layout changes.
+  const SvgaMode& m = svga_;
+  uint64_t key = (static_cast<uint64_t>(m.red_size) << 40) | (static_cast<uint64_t>(m.red_pos) << 32) |
+                 (static_cast<uint64_t>(m.green_size) << 24) | (static_cast<uint64_t>(m.green_pos) << 16) |
+                 (static_cast<uint64_t>(m.blue_size) << 8) | m.blue_pos | (1ull << 63);
+  if (direct_lut_key_ != key) {
+    direct_lut_.resize(65536);
+    uint32_t rmask = (1u << m.red_size) - 1, gmask = (1u << m.green_size) - 1,
+             bmask = (1u << m.blue_size) - 1;
+    for (uint32_t w = 0; w < 65536; ++w)
+      direct_lut_[w] = (expand((w >> m.red_pos) & rmask, m.red_size) << 16) |
+                       (expand((w >> m.green_pos) & gmask, m.green_size) << 8) |
+                       expand((w >> m.blue_pos) & bmask, m.blue_size);
+    direct_lut_key_ = key;
+  }
+  return direct_lut_.data();
 }
 
 TextScreen VideoAdapter::text_screen() {

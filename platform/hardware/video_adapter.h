@@ -129,6 +129,7 @@ class VideoAdapter {
   Frame scan_vga();
   Frame scan_text();
   Frame scan_svga();
+  const uint32_t* direct_lut();
 
   Hardware& hw_;
   std::vector<uint8_t> vram_;
@@ -154,6 +155,8 @@ class VideoAdapter {
   std::array<uint8_t, 4> latch_{};
   SvgaMode svga_;
   std::array<BankWindowRegs, 2> windows_{};
+  std::vector<uint32_t> direct_lut_;
+  uint64_t direct_lut_key_ = 0;
 };
 
 }  // namespace pc

@@ -58,14 +58,19 @@ TEST(Clock, RetraceEdgesAtTheModeRate) {
   }
 }
 
-TEST(Activity, IdleNeedsTwoEmptyPollsWithNothingButClockReadsBetween) {
+TEST(Activity, IdleIsARunOfEmptyPollsWithNothingButClockReadsBetween) {
   pc::Activity a;
   EXPECT_FALSE(a.input_polled(false, 0));  // first look
-  EXPECT_TRUE(a.input_polled(false, 0));   // looked again, nothing between: idle
+  EXPECT_FALSE(a.input_polled(false, 0));  // a second one-shot check
+  EXPECT_TRUE(a.input_polled(false, 0));   // still looking: idle
+  EXPECT_TRUE(a.input_polled(false, 0));
   a.work();
-  EXPECT_FALSE(a.input_polled(false, 0));  // work in between: not idle
+  EXPECT_FALSE(a.input_polled(false, 0));  // work in between: a new run
+  EXPECT_FALSE(a.input_polled(false, 1));
   EXPECT_TRUE(a.input_polled(false, 3));   // only clock reads between: idle
   EXPECT_FALSE(a.input_polled(true, 3));   // found something
+  EXPECT_FALSE(a.input_polled(false, 3));
+  a.input_arrived();                       // a key came: the run starts again
   EXPECT_FALSE(a.input_polled(false, 3));
 }
 
@@ -73,11 +78,14 @@ TEST(Activity, TimedWaitIsToldFromAPlainWait) {
   // A key wait: mouse and keyboard polled over and over, no clock.
   pc::Activity key_wait;
   key_wait.input_polled(false, 0);
+  key_wait.input_polled(false, 0);
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(key_wait.input_polled(false, 0));
   EXPECT_FALSE(key_wait.may_be_timed_wait());
   // A timed wait: clock, keyboard, mouse; between keyboard and mouse no clock read.
   pc::Activity timed;
   uint64_t reads = 0;
+  timed.input_polled(false, ++reads);
+  timed.input_polled(false, reads);
   timed.input_polled(false, ++reads);
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(timed.input_polled(false, reads));  // mouse

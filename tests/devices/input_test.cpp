@@ -90,7 +90,9 @@ TEST(DevBiosKeyboard, PeekLeavesTheKeyAndEmptyPollsReachIdle) {
   r.hw.host = &watcher;
   EXPECT_FALSE(r.bios.peek_key().has_value());
   EXPECT_FALSE(r.bios.peek_key().has_value());
-  EXPECT_EQ(watcher.idles, 1);  // the second empty look with nothing between is idle
+  EXPECT_EQ(watcher.idles, 0);  // two looks may be two one-shot checks
+  EXPECT_FALSE(r.bios.peek_key().has_value());
+  EXPECT_EQ(watcher.idles, 1);  // the third empty look with nothing between is idle
   r.hw.keyboard.push(0x2E03);
   EXPECT_EQ(r.bios.peek_key(), 0x2E03);
   EXPECT_EQ(r.bios.peek_key(), 0x2E03);
@@ -237,9 +239,11 @@ TEST(DevMouse, StatusPollsCountAsInputLooks) {
   r.mouse.reset();
   r.mouse.status();
   r.mouse.status();
+  r.mouse.status();
   EXPECT_EQ(watcher.idles, 1);
   r.hw.mouse.move_to(10, 10);
   r.mouse.status();  // a move is something found
+  r.mouse.status();
   r.mouse.status();
   EXPECT_EQ(watcher.idles, 1);
   r.mouse.status();

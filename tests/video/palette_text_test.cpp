@@ -215,7 +215,9 @@ TEST(VideoProfiles, DisplayCombinationAndEgaInformation) {
     Machine m(*MachineConfig::preset(c.profile));
     DisplayCombination d = m.video.display_combination();
     EXPECT_EQ(d.al == 0x1A, c.al == 0x1A) << c.profile;
-    if (c.al == 0x1A) EXPECT_EQ(d.bx, c.bx) << c.profile;
+    if (c.al == 0x1A) {
+      EXPECT_EQ(d.bx, c.bx) << c.profile;
+    }
     EXPECT_EQ(m.video.ega_info(0x0010).bx, c.ega_bx) << c.profile;
   }
   // An EGA knows no 640x480 mode: the mode stays as it was.

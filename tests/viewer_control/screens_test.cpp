@@ -109,14 +109,14 @@ TEST(ControlScreens, HelpPagesFollowKeysAndButtons) {
         page == 1 ? "page 1" : "page 2");
   }
   const pc::TextScreen& p1 = run.screens[1];
-  EXPECT_EQ(row_text(p1, 0), "PIXORAM:  Picture Viewer/SlideShow  GIF/PCX/PCC/TIFF/EPS  Version 2.22 12/07/93");
+  EXPECT_EQ(row_text(p1, 0).substr(0, 79), "PIXORAM:  Picture Viewer/SlideShow  GIF/PCX/PCC/TIFF/EPS  Version 2.22 12/07/93");
   EXPECT_EQ(row_text(p1, 5).substr(0, 43), "/c       = Automatic image centring       \xB3");
-  EXPECT_EQ(row_text(p1, 23).substr(0, 66), "              Next Page : RIGHT key/button       Cancel : ESC key");
+  EXPECT_EQ(row_text(p1, 23).substr(0, 65), "              Next Page : RIGHT key/button       Cancel : ESC key");
   EXPECT_EQ(cell(p1, 4, 42).ch, 0xC2);
   EXPECT_EQ(cell(p1, 22, 42).ch, 0xC1);
   const pc::TextScreen& p2 = run.screens[2];
   EXPECT_EQ(row_text(p2, 17).substr(0, 50), "11 = 800x600x256 (VESA)  22 = 640x480x16M   (VESA)");
-  EXPECT_EQ(row_text(p2, 23).substr(0, 66), "              Previous Page : LEFT key/button    Cancel : ESC key");
+  EXPECT_EQ(row_text(p2, 23).substr(0, 65), "              Previous Page : LEFT key/button    Cancel : ESC key");
   EXPECT_EQ(run.out, "");
 }
 

@@ -161,8 +161,8 @@ TEST(PcxDecoder, PalettesFollowTheLayoutRules) {
     Rig rig;
     rig.v.control.switches.mode_request = 5;
     ASSERT_EQ(rig.run(make_pcx({8, 3, 60, 40, false}), viewer::decode_pcx), -1);
-    if (rig.v.display.geometry.mode < 0x10D)
-      for (int i = 0; i < 256; ++i) ASSERT_EQ(rig.v.display.hardware_palette[3 * i], i >> 2);
+    ASSERT_LT(rig.v.display.geometry.mode, 0x10D);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(rig.v.display.hardware_palette[3 * i], i >> 2);
   }
 }
 

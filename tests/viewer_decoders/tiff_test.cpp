@@ -231,7 +231,6 @@ TEST(TiffStrips, OffsetAndCountLayoutsLibtiffNeverWrites) {
     e.insert(e.end(), c.strip_entries.begin(), c.strip_entries.end());
     Rig rig;
     ASSERT_EQ(rig.run(hand_tiff(e, data, at), viewer::decode_tiff), -1) << c.name;
-    TiffSpec s{w, h, 8, 1};
     ASSERT_EQ(rig.rows.size(), static_cast<size_t>(h)) << c.name;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)

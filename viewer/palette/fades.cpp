@@ -1,0 +1,228 @@
+// Blanking and showing the palette, the fades on the DAC and the EGA shutters.
+//
+// Every fade step writes the whole working palette once, and each write waits for the
+// vertical retrace first, so a step is one display frame: the 64 steps of a fade take 64
+// frames whatever the machine's speed.
+#include <algorithm>
+#include <array>
+
+#include "viewer/control/viewer.h"
+#include "viewer/palette/palette.h"
+#include "viewer/palette/palette_internal.h"
+
+namespace viewer {
+
+namespace palette_detail {
+
+void wait_retrace_on(Viewer& v) {
+  while (!(v.m.io.in8(kInputStatus) & kRetraceBit)) {
+  }
+}
+
+void wait_retrace_start(Viewer& v) {
+  while (v.m.io.in8(kInputStatus) & kRetraceBit) {
+  }
+  wait_retrace_on(v);
+}
+
+namespace {
+constexpr uint16_t kDacWriteIndex = 0x3C8;
+constexpr uint16_t kDacData = 0x3C9;
+
+void dac_block(Viewer& v, uint8_t index, std::span<const uint8_t> bytes) {
+  v.m.io.out8(kDacWriteIndex, index);
+  for (uint8_t b : bytes) v.m.io.out8(kDacData, b);
+}
+}  // namespace
+
+void write_dac16(Viewer& v, std::span<const uint8_t> rgb48) {
+  wait_retrace_on(v);
+  dac_block(v, 0x00, rgb48.first(48));
+  dac_block(v, 0x14, rgb48.subspan(6 * 3, 3));
+  dac_block(v, 0x38, rgb48.subspan(8 * 3, 8 * 3));
+}
+
+void write_dac256(Viewer& v, std::span<const uint8_t> rgb768) {
+  wait_retrace_on(v);
+  while (v.m.io.in8(kInputStatus) & kRetraceBit) {
+  }
+  dac_block(v, 0x00, rgb768.first(768));
+}
+
+}  // namespace palette_detail
+
+using namespace palette_detail;
+
+namespace {
+
+constexpr uint16_t kCrtcIndex = 0x3D4;
+constexpr uint16_t kGcIndex = 0x3CE;
+constexpr uint16_t kSecondPage = 0x6D60;  // 28000: the size of a 640x350 page
+constexpr uint16_t kVideoSegment = 0xA000;
+constexpr int kFadeSteps = 64;
+constexpr uint8_t kDefaultShutters = 10;
+
+std::span<const uint8_t, 17> ega_values(const Viewer& v) {
+  return std::span<const uint8_t, 17>(v.display.hardware_palette.data(), 17);
+}
+
+void set_start_address(Viewer& v, uint16_t address) {
+  v.m.io.out8(kCrtcIndex, 0x0C);
+  v.m.io.out8(kCrtcIndex + 1, static_cast<uint8_t>(address >> 8));
+  v.m.io.out8(kCrtcIndex, 0x0D);
+  v.m.io.out8(kCrtcIndex + 1, static_cast<uint8_t>(address & 0xFF));
+}
+
+void set_write_mode(Viewer& v, uint8_t mode) {
+  v.m.io.out8(kGcIndex, 0x05);
+  v.m.io.out8(kGcIndex + 1, mode);
+}
+
+// Counts the working values up towards the target: the brightest start first and all of
+// them arrive together at step M (M the largest target value among the first `looked_at`).
+template <std::size_t N, typename Write>
+void fade_up_steps(Viewer& v, std::span<const uint8_t> target, std::size_t looked_at, Write write) {
+  std::array<uint8_t, 768>& w = v.palette.working;
+  std::fill(w.begin(), w.begin() + N, uint8_t{0});
+  const std::size_t n = std::min(looked_at, N);
+  int threshold = n == 0 ? 0 : *std::max_element(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(n));
+  for (int step = 0; step < kFadeSteps; ++step, --threshold) {
+    for (std::size_t i = 0; i < N; ++i)
+      if (target[i] >= threshold && w[i] != target[i]) ++w[i];
+    write(std::span<const uint8_t>(w.data(), N));
+  }
+}
+
+template <std::size_t N, typename Write>
+void fade_down_steps(Viewer& v, int steps, Write write) {
+  std::array<uint8_t, 768>& w = v.palette.working;
+  for (int step = 0; step < steps; ++step) {
+    for (std::size_t i = 0; i < N; ++i)
+      if (w[i] > 0) --w[i];
+    write(std::span<const uint8_t>(w.data(), N));
+  }
+}
+
+// The 16-entry fade is one operation: in while /u is still pending, out otherwise. The
+// fade-in takes the flag as it starts, so the call at the end of the picture fades out.
+void fade_16(Viewer& v) {
+  auto write = [&v](std::span<const uint8_t> p) { write_dac16(v, p); };
+  const std::span<const uint8_t> target(v.display.hardware_palette.data(), 48);
+  if (v.control.switches.fade_up) {
+    v.control.switches.fade_up = 0;
+    fade_up_steps<48>(v, target, 48, write);
+  } else {
+    std::copy(target.begin(), target.end(), v.palette.working.begin());
+    fade_down_steps<48>(v, kFadeSteps, write);
+  }
+}
+
+struct Bands {
+  uint16_t count = 0;       // N
+  uint16_t lines = 0;       // L
+  uint16_t bytes_per_line = 0;
+  uint32_t band_bytes = 0;  // B
+};
+
+Bands bands(const Viewer& v, uint16_t requested) {
+  Bands b;
+  b.count = requested == 0 ? kDefaultShutters : requested;
+  b.lines = static_cast<uint16_t>(v.display.geometry.height / b.count);
+  b.bytes_per_line = v.display.geometry.bytes_per_line;
+  b.band_bytes = uint32_t{b.lines} * b.bytes_per_line;
+  return b;
+}
+
+// Line k of every band, one step per frame: L + 1 steps.
+template <typename Line>
+void band_steps(Viewer& v, const Bands& b, Line line) {
+  for (uint32_t k = 0; k <= b.lines; ++k) {
+    for (uint32_t j = 0; j < b.count; ++j)
+      line(static_cast<uint16_t>(j * b.band_bytes + k * b.bytes_per_line));
+    if (k < b.lines) wait_retrace_start(v);
+  }
+}
+
+}  // namespace
+
+void palette_blank(Viewer& v, PaletteKind kind) {
+  std::array<uint8_t, 768>& buffer = v.display.hardware_palette;
+  static constexpr std::array<uint8_t, 768> kBlack{};
+  switch (kind) {
+    case PaletteKind::Dac16:
+      buffer.fill(0);
+      v.m.video.set_dac_block(0, 255, kBlack);
+      break;
+    case PaletteKind::Dac256:
+      buffer.fill(0);
+      v.m.video.set_dac_block(0, 256, kBlack);
+      break;
+    case PaletteKind::EgaRegisters:
+      std::fill(buffer.begin(), buffer.begin() + 17, uint8_t{0});
+      v.m.video.set_all_palette_registers(ega_values(v));
+      break;
+    case PaletteKind::None:
+      break;
+  }
+}
+
+void palette_show(Viewer& v, PaletteKind kind) {
+  const std::array<uint8_t, 768>& buffer = v.display.hardware_palette;
+  switch (kind) {
+    case PaletteKind::Dac16: write_dac16(v, buffer); break;
+    case PaletteKind::Dac256: write_dac256(v, buffer); break;
+    case PaletteKind::EgaRegisters: v.m.video.set_all_palette_registers(ega_values(v)); break;
+    case PaletteKind::None: break;
+  }
+}
+
+void fade_in(Viewer& v, PaletteKind kind) {
+  if (kind == PaletteKind::Dac16) {
+    fade_16(v);
+  } else if (kind == PaletteKind::Dac256) {
+    const std::size_t looked_at = std::size_t{3} * v.display.picture.colour_count;
+    fade_up_steps<768>(v, v.display.hardware_palette, looked_at,
+                       [&v](std::span<const uint8_t> p) { write_dac256(v, p); });
+  }
+}
+
+void fade_out(Viewer& v, PaletteKind kind) {
+  if (kind == PaletteKind::Dac16) {
+    fade_16(v);
+  } else if (kind == PaletteKind::Dac256) {
+    if (!v.palette.adjusted) v.palette.working = v.display.hardware_palette;
+    fade_down_steps<768>(v, kFadeSteps - 1,
+                         [&v](std::span<const uint8_t> p) { write_dac256(v, p); });
+  }
+}
+
+void shutter_in(Viewer& v) {
+  ViewerSwitches& sw = v.control.switches;
+  sw.fade_up = 0;
+  set_start_address(v, kSecondPage);
+  palette_show(v, PaletteKind::EgaRegisters);
+  // Write mode 1: a read fills the latches from all four planes and a write stores them,
+  // so one read and one write copy a byte of every plane.
+  set_write_mode(v, 1);
+  const Bands b = bands(v, sw.fade_up_count);
+  band_steps(v, b, [&](uint16_t offset) {
+    for (uint16_t i = 0; i < b.bytes_per_line; ++i) {
+      const auto from = static_cast<uint16_t>(offset + i);
+      const uint8_t latched = v.m.mem.read8(kVideoSegment, from);
+      v.m.mem.write8(kVideoSegment, static_cast<uint16_t>(from + kSecondPage), latched);
+    }
+  });
+}
+
+void shutter_out(Viewer& v) {
+  set_start_address(v, 0);
+  set_write_mode(v, 0);
+  const Bands b = bands(v, v.control.switches.fade_down_count);
+  band_steps(v, b, [&](uint16_t offset) {
+    for (uint16_t i = 0; i < b.bytes_per_line; ++i)
+      v.m.mem.write8(kVideoSegment, static_cast<uint16_t>(offset + i), 0);
+  });
+  palette_blank(v, PaletteKind::EgaRegisters);
+}
+
+}  // namespace viewer
