@@ -54,7 +54,7 @@ TEST(ControlSlideShow, ShowsMatchesInOrderSkipsOthersAndEnds) {
 TEST(ControlSlideShow, BadFileCostsOneMessageAndTheShowGoesOn) {
   ViewerRun run;
   run.file("A.GIF", solid_gif(255, 0, 0));
-  run.file("B.GIF", "GIF89a broken");
+  run.file("B.GIF", "GIX89a not a picture");  // a corrupt header: error 8
   run.file("C.GIF", solid_gif(0, 0, 255));
   EXPECT_EQ(run.run("C:\\*.GIF /t1", ""), 0);
   // The bad file's message comes after its name, then the show ends normally.

@@ -36,7 +36,9 @@ void dac_block(Viewer& v, uint8_t index, std::span<const uint8_t> bytes) {
 }  // namespace
 
 void write_dac16(Viewer& v, std::span<const uint8_t> rgb48) {
-  wait_retrace_on(v);
+  // The start of a retrace, not merely a retrace: a fast machine would otherwise run
+  // several fade steps inside one retrace and the fade would race.
+  wait_retrace_start(v);
   dac_block(v, 0x00, rgb48.first(48));
   dac_block(v, 0x14, rgb48.subspan(6 * 3, 3));
   dac_block(v, 0x38, rgb48.subspan(8 * 3, 8 * 3));

@@ -1,0 +1,158 @@
+#pragma once
+// A viewer on a fresh machine for the palette tests: direct calls on a Viewer, frame-by-frame
+// watching of the DAC and the screen, and whole runs of the viewer with a script.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/headless.h"
+#include "platform/machine.h"
+#include "viewer/control/main_flow.h"
+#include "viewer/control/viewer.h"
+
+namespace palette_test {
+
+struct Rig {
+  explicit Rig(pc::MachineConfig cfg = {}) : m(std::move(cfg)), process{m, 0x1000, "", ""}, v(process) {}
+  pc::Machine m;
+  pc::Process process;
+  viewer::Viewer v;
+};
+
+using Dac = std::array<uint8_t, 768>;
+
+inline Dac read_dac(pc::Hardware& hw) {
+  Dac d{};
+  for (int i = 0; i < 256; ++i) {
+    const auto e = hw.video.dac(static_cast<uint8_t>(i));
+    for (int c = 0; c < 3; ++c) d[static_cast<size_t>(i * 3 + c)] = e[static_cast<size_t>(c)];
+  }
+  return d;
+}
+
+// Calls `at_frame` each time the program has waited for a vertical retrace to start: once
+// per frame of a fade or a shutter. An idle program (waiting for input) ends the run.
+class FrameWatch : public pc::HostHooks {
+ public:
+  explicit FrameWatch(pc::Machine& m) : m_(m) { m_.hw.host = this; }
+  ~FrameWatch() override { m_.hw.host = nullptr; }
+  void on_time_wait(pc::Hardware& hw) override {
+    if (pc::Clock::in_retrace(hw.clock.now(), hw.video.refresh_hz()) && !in_retrace_) {
+      in_retrace_ = true;
+      ++frames;
+      if (at_frame) at_frame(frames);
+    } else if (!pc::Clock::in_retrace(hw.clock.now(), hw.video.refresh_hz())) {
+      in_retrace_ = false;
+    }
+  }
+  void on_idle(pc::Hardware&, bool) override { throw pc::HostStop{3, "idle"}; }
+  int frames = 0;
+  std::function<void(int)> at_frame;
+
+ private:
+  pc::Machine& m_;
+  bool in_retrace_ = false;
+};
+
+// The headless frontend, handing a script event over only once the program has gone on
+// polling for a while (a real wait, not the empty polls of a keyboard flush), keeping
+// every distinct text screen, and calling `on_poll` before every keyboard poll.
+class Frontend : public pc::HeadlessFrontend {
+ public:
+  using pc::HeadlessFrontend::HeadlessFrontend;
+  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
+    ++polls_since_idle_;
+    if (on_poll && kind == pc::PollKind::Keyboard) on_poll(hw);
+    pc::HeadlessFrontend::before_poll(hw, kind);
+  }
+  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
+    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
+    polls_since_idle_ = 0;
+    pc::TextScreen s = hw.video.text_screen();
+    if (s.text_mode) remember(s);
+    const bool watching = clock_was_read || last_clock_was_read_;
+    last_clock_was_read_ = clock_was_read;
+    if (idle_run_ >= 8) pc::HeadlessFrontend::on_idle(hw, watching);
+  }
+  void remember(const pc::TextScreen& s) {
+    std::string text;
+    for (const auto& c : s.cells) text.push_back(static_cast<char>(c.ch));
+    if (screens.empty() || screens.back() != text) screens.push_back(text);
+  }
+  std::vector<std::string> screens;  // each the 2000 characters of a text screen
+  std::function<void(pc::Hardware&)> on_poll;
+
+ private:
+  int polls_since_idle_ = 0;
+  int idle_run_ = 0;
+  bool last_clock_was_read_ = false;
+};
+
+inline std::string screen_text(pc::Hardware& hw) {
+  std::string text;
+  for (const auto& c : hw.video.text_screen().cells) text.push_back(static_cast<char>(c.ch));
+  return text;
+}
+
+// The viewer run as a DOS process with drive C: on a folder of its own.
+struct ViewerRun {
+  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
+    dir = std::filesystem::temp_directory_path() /
+          ("viewer_palette_" + std::to_string(::getpid()) + "_" +
+           std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    m.dos.mount('C', dir.string());
+    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+    m.dos.stdout_sink = [](std::string_view) {};
+  }
+  ~ViewerRun() {
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  void file(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<uint8_t> read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  int run(const std::string& tail, const std::string& script) {
+    Frontend fe(m, script);
+    fe.on_poll = on_poll;
+    const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
+    screens = std::move(fe.screens);
+    events_left = fe.events_left();
+    return status;
+  }
+  // True when some text screen of the run showed `text`.
+  bool showed(const std::string& text) const {
+    for (const auto& s : screens)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  pc::Machine m;
+  std::filesystem::path dir;
+  std::vector<std::string> screens;
+  size_t events_left = 0;
+  std::function<void(pc::Hardware&)> on_poll;
+};
+
+}  // namespace palette_test

@@ -1,0 +1,365 @@
+// Saving the adjusted palette, end to end: the viewer shows a picture with /b, the user
+// brightens it once and saves; the files on the C: drive are checked byte for byte.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "rig.h"
+#include "viewer/palette/save.h"
+
+namespace palette_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// 8-bit palette of n entries, every value a multiple of 4 (so it survives 6 bits):
+// entry i is (4 (i % 64), 4 ((i * 3) % 64), 4 (63 - i % 64)).
+std::vector<uint8_t> rgb(int n) {
+  std::vector<uint8_t> p(static_cast<size_t>(n) * 3);
+  for (int i = 0; i < n; ++i) {
+    p[static_cast<size_t>(i * 3)] = static_cast<uint8_t>(4 * (i % 64));
+    p[static_cast<size_t>(i * 3 + 1)] = static_cast<uint8_t>(4 * ((i * 3) % 64));
+    p[static_cast<size_t>(i * 3 + 2)] = static_cast<uint8_t>(4 * (63 - i % 64));
+  }
+  return p;
+}
+// The same palette after one brightness step up, in 8-bit form as the save writes it.
+std::vector<uint8_t> brightened(int n) {
+  auto p = rgb(n);
+  for (auto& x : p) x = static_cast<uint8_t>(std::min(63, x / 4 + 1) * 4);
+  return p;
+}
+
+int gif_write(GifFileType* gif, const GifByteType* data, int n) {
+  auto* out = static_cast<Bytes*>(gif->UserData);
+  out->insert(out->end(), data, data + n);
+  return n;
+}
+
+Bytes make_gif(int colours, bool global_table, int size = 16, bool local_table = true) {
+  Bytes out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, gif_write, &err);
+  auto p = rgb(colours);
+  std::vector<GifColorType> c(static_cast<size_t>(colours));
+  for (size_t i = 0; i < c.size(); ++i) c[i] = {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
+  ColorMapObject* map = GifMakeMapObject(colours, c.data());
+  int bits = 1;
+  while ((1 << bits) < colours) ++bits;
+  EGifPutScreenDesc(gif, size, size, bits, 0, map);
+  EGifPutImageDesc(gif, 0, 0, size, size, false, global_table ? nullptr : map);
+  std::vector<GifPixelType> line(static_cast<size_t>(size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) line[static_cast<size_t>(x)] = static_cast<GifPixelType>((x * 7 + y * 13) % colours);
+    EGifPutLine(gif, line.data(), size);
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  if (!global_table) {  // giflib always writes a screen table: take it out again
+    out[10] &= 0x7F;
+    out.erase(out.begin() + 13, out.begin() + 13 + 3 * (1 << bits));
+    if (!local_table) {  // nor one of the image's own: the picture is shown all black
+      out[13 + 9] &= 0x7F;
+      out.erase(out.begin() + 13 + 10, out.begin() + 13 + 10 + 3 * (1 << bits));
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> giflib_palette(const std::filesystem::path& path) {
+  int err = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+  EXPECT_NE(gif, nullptr);
+  if (!gif) return {};
+  DGifSlurp(gif);
+  std::vector<uint8_t> out;
+  if (gif->SColorMap)
+    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+      const GifColorType& c = gif->SColorMap->Colors[i];
+      out.insert(out.end(), {c.Red, c.Green, c.Blue});
+    }
+  DGifCloseFile(gif, &err);
+  return out;
+}
+
+// A 16x16 PCX: 256 colours with the palette at the end, or 16 colours in four planes.
+Bytes make_pcx(bool colours256) {
+  Bytes h(128, 0);
+  h[0] = 0x0A;
+  h[1] = 5;
+  h[2] = 1;
+  h[3] = colours256 ? 8 : 1;
+  h[8] = 15;
+  h[10] = 15;
+  h[65] = colours256 ? 1 : 4;
+  h[66] = colours256 ? 16 : 2;
+  h[68] = 1;
+  if (!colours256) {
+    auto p = rgb(16);
+    std::copy(p.begin(), p.end(), h.begin() + 16);
+  }
+  Bytes out = h;
+  for (int y = 0; y < 16; ++y)
+    for (int i = 0; i < (colours256 ? 16 : 8); ++i) {
+      const auto v = static_cast<uint8_t>(colours256 ? (i * 17 + y * 5) % 256 : (i + y) % 3);
+      if (v >= 0xC0) out.push_back(0xC1);
+      out.push_back(v);
+    }
+  if (colours256) {
+    out.push_back(0x0C);
+    auto p = rgb(256);
+    out.insert(out.end(), p.begin(), p.end());
+  }
+  return out;
+}
+
+Bytes make_tiff(const std::filesystem::path& path) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{16});
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{16});
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+  auto p = rgb(256);
+  std::vector<uint16_t> r(256), g(256), b(256);
+  for (size_t i = 0; i < 256; ++i) {
+    r[i] = static_cast<uint16_t>(p[i * 3] * 257);
+    g[i] = static_cast<uint16_t>(p[i * 3 + 1] * 257);
+    b[i] = static_cast<uint16_t>(p[i * 3 + 2] * 257);
+  }
+  TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  std::vector<uint8_t> line(16);
+  for (uint32_t y = 0; y < 16; ++y) {
+    for (size_t x = 0; x < 16; ++x) line[x] = static_cast<uint8_t>(x * 16 + y);
+    TIFFWriteScanline(t, line.data(), y, 0);
+  }
+  TIFFClose(t);
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The keys of the name edit: clear the field, type the name, Enter.
+std::string name_keys(const std::string& name) {
+  std::string s;
+  for (int i = 0; i < 24; ++i) s += "key Del\n";
+  return s + "type " + name + "\nkey Enter\n";
+}
+// Brighten once and open the save dialog.
+const std::string kOpen = "key 6\nkey Alt-S\n";
+// Lets the timed pauses of the copy and the write pass before the next key.
+const std::string kPause = "ticks 60\n";
+
+// Positions where two files differ.
+std::vector<size_t> differences(const Bytes& a, const Bytes& b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) out.push_back(i);
+  return out;
+}
+
+TEST(SaveGif, CopyUnderANewNameOnTheCurrentDriveGetsTheAdjustedTable) {
+  ViewerRun run;
+  const Bytes original = make_gif(256, true);
+  run.file("pic.gif", original);
+  // A name starting with a letter and no colon is on the current drive.
+  ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("new.gif") + kPause + "key Enter\n"), 0);
+  EXPECT_TRUE(run.showed("Copying file"));
+  EXPECT_TRUE(run.showed("Copy completed successfully"));
+  EXPECT_EQ(run.read("pic.gif"), original);
+  const Bytes saved = run.read("new.gif");
+  ASSERT_EQ(saved.size(), original.size());
+  const auto expected = brightened(256);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), saved.begin() + 13));
+  for (size_t i : differences(saved, original)) EXPECT_TRUE(i >= 13 && i < 13 + 768) << i;
+  EXPECT_EQ(giflib_palette(run.dir / "new.gif"), expected);
+}
+
+TEST(SaveGif, SameNameAsksFirstAndNoLeavesItAlone) {
+  ViewerRun run;
+  const Bytes original = make_gif(256, true);
+  run.file("pic.gif", original);
+  // No, then the same name again and Yes.
+  ASSERT_EQ(run.run("C:\\PIC.GIF /b /x", kOpen + "key Enter\nkey n\nkey Enter\nkey y\n" + kPause + "key Enter\n"), 0);
+  EXPECT_TRUE(run.showed("File already exist's"));
+  const Bytes saved = run.read("pic.gif");
+  EXPECT_EQ(giflib_palette(run.dir / "pic.gif"), brightened(256));
+  for (size_t i : differences(saved, original)) EXPECT_TRUE(i >= 13 && i < 13 + 768) << i;
+  EXPECT_EQ(run.names().size(), 1u);
+}
+
+struct Refusal {
+  const char* name;
+  const char* typed;
+  const char* box;
+};
+
+TEST(SaveGif, RefusedNamesShowTheirBoxAndWriteNothing) {
+  const Refusal cases[] = {
+      {"extension case counts", "C:\\NEW.GIF", " File extension not "},
+      {"bad first character", "_NEW.gif", "Illegal file path"},
+      {"no dot early enough", "1234567890.gif", "Illegal file path"},
+      {"no such drive", "Q:\\NEW.gif", "Disk drive not found"},
+      {"absent floppy", "B:\\NEW.gif", "Disk drive not found"},
+      {"empty floppy", "A:\\NEW.gif", "Disk drive failed to respond"},
+      {"no such folder", "C:\\NOSUCH\\NEW.gif", "Can't create file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::MachineConfig cfg;
+    cfg.floppies[0].present = true;  // A: without a disk
+    ViewerRun run(cfg);
+    const Bytes original = make_gif(256, true);
+    run.file("pic.gif", original);
+    ASSERT_EQ(run.run("C:\\pic.gif /b /x", kOpen + name_keys(c.typed) + "key Enter\nkey Esc\n"), 0);
+    EXPECT_TRUE(run.showed(c.box));
+    EXPECT_EQ(run.names(), std::vector<std::string>{"pic.gif"});
+    EXPECT_EQ(run.read("pic.gif"), original);
+    EXPECT_EQ(run.events_left, 0u);
+  }
+}
+
+TEST(SaveGif, ExistingFilesThatCannotTakeThePaletteStayAsTheyWere) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* box;
+  } cases[] = {
+      {"local.gif", make_gif(256, false), " No global palette "},
+      {"small.gif", make_gif(16, true), "Palette size in destination picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerRun run;
+    run.file("pic.gif", make_gif(256, true));
+    run.file(c.name, c.bytes);
+    ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys(c.name) + "key y\nkey Enter\nkey Esc\n"), 0);
+    EXPECT_TRUE(run.showed(c.box));
+    EXPECT_EQ(run.read(c.name), c.bytes);
+  }
+}
+
+TEST(SaveGif, ReadOnlyDestinationIsDeniedForFiveSecondsAndUntouched) {
+  ViewerRun run;
+  run.file("pic.gif", make_gif(256, true));
+  const Bytes other = make_gif(256, true, 8);
+  run.file("ro.gif", other);
+  ::chmod((run.dir / "ro.gif").c_str(), 0444);
+  ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("ro.gif") + "key y\n"), 0);
+  EXPECT_TRUE(run.showed("Write to file DENIED"));
+  EXPECT_EQ(run.read("ro.gif"), other);
+}
+
+TEST(SaveGif, CopyThatCannotTakeThePaletteIsDeleted) {
+  ViewerRun run;
+  run.file("pic.gif", make_gif(256, false, 16, false));  // no colour table at all
+  ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("new.gif") + kPause + "key Enter\nkey Esc\n"), 0);
+  EXPECT_TRUE(run.showed(" No global palette "));
+  EXPECT_FALSE(run.exists("new.gif"));
+}
+
+TEST(SaveGif, EscDuringTheCopyLeavesNothingBehind) {
+  ViewerRun run;
+  run.file("pic.gif", make_gif(256, true, 200));
+  bool pushed = false;
+  run.on_poll = [&](pc::Hardware& hw) {
+    if (!pushed && screen_text(hw).find("'ESC' Abort Copy") != std::string::npos) {
+      pushed = true;
+      hw.keyboard.push(0x011B);
+    }
+  };
+  ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("new.gif") + kPause + "key Enter\nkey Esc\n"), 0);
+  EXPECT_TRUE(pushed);
+  EXPECT_TRUE(run.showed("Copy stopped by user"));
+  EXPECT_FALSE(run.exists("new.gif"));
+}
+
+TEST(SaveGif, PictureLargerThanTheFreeSpaceIsNotCopied) {
+  ViewerRun run;
+  Bytes big = make_gif(256, true);
+  run.file("big.gif", big);
+  // More than a DOS disk can hold: the free space query can never cover it.
+  std::filesystem::resize_file(run.dir / "big.gif", 0xF0000000ull);
+  ASSERT_EQ(run.run("big.gif /b /x", kOpen + name_keys("new.gif") + "key Enter\nkey Esc\n"), 0);
+  EXPECT_TRUE(run.showed("No room on disk for file"));
+  EXPECT_FALSE(run.exists("new.gif"));
+}
+
+TEST(SavePcx, CopyGetsTheAdjustedPaletteAtItsEndAndA16ColourFileIsRefused) {
+  ViewerRun run;
+  const Bytes original = make_pcx(true);
+  const Bytes ega = make_pcx(false);
+  run.file("pic.pcx", original);
+  run.file("ega.pcx", ega);
+  ASSERT_EQ(run.run("pic.pcx /b /x", kOpen + name_keys("ega.pcx") + "key y\nkey Enter\n" +
+                                         name_keys("new.pcx") + kPause + "key Enter\n"),
+            0);
+  EXPECT_TRUE(run.showed(" Can't locate palette mark "));
+  EXPECT_EQ(run.read("ega.pcx"), ega);
+  const Bytes saved = run.read("new.pcx");
+  ASSERT_EQ(saved.size(), original.size());
+  const auto expected = brightened(256);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), saved.end() - 768));
+  EXPECT_TRUE(std::equal(original.begin(), original.end() - 768, saved.begin()));
+}
+
+TEST(SaveTiff, CopyGetsTheAdjustedColourMap) {
+  ViewerRun run;
+  const Bytes original = make_tiff(run.dir / "pic.tif");
+  ASSERT_EQ(run.run("pic.tif /b /x", kOpen + name_keys("new.tif") + kPause + "key Enter\n"), 0);
+  EXPECT_TRUE(run.showed("Copy completed successfully"));
+  const Bytes saved = run.read("new.tif");
+  ASSERT_EQ(saved.size(), original.size());
+  const auto diff = differences(saved, original);
+  ASSERT_FALSE(diff.empty());
+  EXPECT_LT(diff.back() - diff.front(), 1536u);
+
+  TIFF* t = TIFFOpen((run.dir / "new.tif").c_str(), "r");
+  ASSERT_NE(t, nullptr);
+  uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+  ASSERT_EQ(TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b), 1);
+  const auto expected = brightened(256);
+  for (size_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(r[i], expected[i * 3] << 8) << i;
+    ASSERT_EQ(g[i], expected[i * 3 + 1] << 8) << i;
+    ASSERT_EQ(b[i], expected[i * 3 + 2] << 8) << i;
+  }
+  TIFFClose(t);
+}
+
+TEST(CheckDrive, RemovableDrivesAreProbedUpToThreeTimes) {
+  const auto disk = std::filesystem::temp_directory_path() / ("palette_floppy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(disk);
+  pc::MachineConfig cfg;
+  cfg.floppies[0].present = true;  // A: empty
+  cfg.floppies[1].present = true;
+  cfg.floppies[1].disk_in = true;
+  cfg.floppies[1].host_dir = disk.string();
+  Rig r(cfg);
+  r.m.dos.mount('C', disk.string());
+  struct Case {
+    uint8_t drive;
+    viewer::DriveError error;
+    uint8_t reads;
+  } cases[] = {
+      {1, viewer::DriveError::NoResponse, 3},
+      {2, viewer::DriveError::None, 1},
+      {3, viewer::DriveError::None, 0},
+      {17, viewer::DriveError::NotFound, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(viewer::check_drive(r.v, c.drive), c.error) << int{c.drive};
+    EXPECT_EQ(r.v.palette.save.probe_reads, c.reads) << int{c.drive};
+  }
+  std::filesystem::remove_all(disk);
+}
+
+}  // namespace
+}  // namespace palette_test

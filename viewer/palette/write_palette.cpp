@@ -1,0 +1,146 @@
+// Writing the adjusted palette into the destination file: the global colour table of a
+// GIF, the 256-colour palette at the end of a PCX, the colour map of a TIFF (also the TIFF
+// preview of an EPS file). Every check is made by reading before the one write, so a file
+// that is refused is left exactly as it was.
+#include <algorithm>
+#include <array>
+
+#include "viewer/control/timing.h"
+#include "viewer/control/viewer.h"
+#include "viewer/decoders/decoders.h"
+#include "viewer/palette/save.h"
+#include "viewer/palette/save_internal.h"
+
+namespace viewer {
+
+using namespace save_detail;
+
+namespace {
+
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kTiffMapValues = 768;
+
+uint32_t le32(const uint8_t* p) {
+  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+struct Destination {
+  Viewer& v;
+  uint16_t handle;
+
+  bool seek(uint32_t at) {
+    uint32_t reached = 0;
+    return v.m.dos.seek(handle, 0, static_cast<int32_t>(at), reached).ok() && reached == at;
+  }
+  bool read(std::span<uint8_t> into) {
+    const pc::DosResult r = v.m.dos.read(handle, into);
+    return r.ok() && r.ax == into.size();
+  }
+  bool write(std::span<const uint8_t> bytes) {
+    const pc::DosResult r = v.m.dos.write(handle, bytes);
+    return r.ok() && r.ax == bytes.size();
+  }
+};
+
+PaletteWrite write_gif(Viewer& v, Destination& d) {
+  std::array<uint8_t, 1> flags{};
+  if (!d.seek(10) || !d.read(flags)) return PaletteWrite::FileError;
+  if (!(flags[0] & 0x80)) return PaletteWrite::NoGlobalPalette;
+  const uint16_t colours = v.display.picture.colour_count;
+  if ((1u << ((flags[0] & 7) + 1)) != colours) return PaletteWrite::SizeDiffers;
+  if (!d.seek(13)) return PaletteWrite::FileError;
+  return d.write(std::span(v.palette.working).first(std::size_t{3} * colours))
+             ? PaletteWrite::Written
+             : PaletteWrite::FileError;
+}
+
+PaletteWrite write_pcx(Viewer& v, Destination& d) {
+  uint32_t size = 0;
+  if (!v.m.dos.seek(d.handle, 2, 0, size).ok()) return PaletteWrite::FileError;
+  // A file too short to hold a palette has no mark either.
+  if (size < 769) return PaletteWrite::NoPaletteMark;
+  std::array<uint8_t, 1> mark{};
+  if (!d.seek(size - 769) || !d.read(mark)) return PaletteWrite::FileError;
+  if (mark[0] != 0x0C) return PaletteWrite::NoPaletteMark;
+  return d.write(v.palette.working) ? PaletteWrite::Written : PaletteWrite::FileError;
+}
+
+PaletteWrite write_tiff(Viewer& v, Destination& d) {
+  DecoderState& dec = v.decoders;
+  // Inside an EPS file the TIFF section starts where the file's own binary header says;
+  // the directory walk reads it there, as it did for the picture on the screen.
+  const bool eps = dec.in_eps;
+  const uint32_t kept_base = dec.eps_base_offset;
+  uint32_t start = 0;
+  if (eps) {
+    std::array<uint8_t, 28> header{};
+    if (!d.seek(0) || !d.read(header)) return PaletteWrite::SizeDiffers;
+    static constexpr uint8_t kId[4] = {0xC5, 0xD0, 0xD3, 0xC6};
+    if (!std::equal(kId, kId + 4, header.begin())) return PaletteWrite::SizeDiffers;
+    start = le32(&header[20]);
+    if (start == 0 || le32(&header[24]) == 0) return PaletteWrite::SizeDiffers;
+    dec.eps_base_offset = start;
+  }
+  if (!d.seek(start)) return PaletteWrite::FileError;
+  dec.parse_only = true;
+  dec.parse_handle = d.handle;
+  decode_tiff(v);
+  dec.parse_only = false;
+  dec.parse_handle = 0;
+  dec.eps_base_offset = kept_base;
+  if (dec.tiff.colour_map_count != kTiffMapValues) return PaletteWrite::SizeDiffers;
+  // 256 reds, then greens, then blues; 16-bit values with the 8-bit component high.
+  std::array<uint8_t, 1536> map{};
+  for (std::size_t c = 0; c < 3; ++c)
+    for (std::size_t i = 0; i < 256; ++i) map[(c * 256 + i) * 2 + 1] = v.palette.working[i * 3 + c];
+  return d.write(map) ? PaletteWrite::Written : PaletteWrite::FileError;
+}
+
+}  // namespace
+
+PaletteWrite write_palette(Viewer& v) {
+  SaveState& s = v.palette.save;
+  show_box(v, 9, 25, {" Copying new palette", " ", " information to file "});
+  if (!s.converted) {
+    for (uint8_t& value : v.palette.working) value = static_cast<uint8_t>(value << 2);
+    s.converted = true;
+  }
+
+  const pc::DosResult opened = v.m.dos.open(s.destination, 2);
+  if (!opened.ok()) {
+    toolkit(v).close_box();
+    if (opened.ax != kAccessDenied) return PaletteWrite::FileError;
+    show_box(v, 9, 25, {"        Error !", " ", " Write to file DENIED", " File may be read only "});
+    wait_seconds(v, 5);
+    toolkit(v).close_box();
+    cursor_back(v);
+    return PaletteWrite::ReadOnly;
+  }
+  s.copy_handle = opened.ax;
+  Destination d{v, opened.ax};
+  PaletteWrite result = PaletteWrite::Written;
+  if (v.decoders.tiff_flag)
+    result = write_tiff(v, d);
+  else if (v.decoders.gif_marker == 0)
+    result = write_gif(v, d);
+  else
+    result = write_pcx(v, d);
+  if (result != PaletteWrite::Written) {
+    close_handle(v, s.copy_handle);
+    toolkit(v).close_box();
+    return result;
+  }
+
+  wait_seconds(v, 2);
+  close_handle(v, s.copy_handle);
+  flush_keyboard(v);
+  toolkit(v).close_box();
+  show_box(v, 9, 23, {" Copy completed successfully ", " ", "        Press any key"});
+  toolkit(v).input.read_key();
+  flush_keyboard(v);
+  toolkit(v).close_box();
+  cursor_back(v);
+  return PaletteWrite::Written;
+}
+
+}  // namespace viewer
