@@ -75,7 +75,6 @@ constexpr uint16_t kBlock = 16384;
 constexpr uint8_t kBarCells = 25;
 constexpr uint8_t kBarFirstColumn = 26;
 constexpr uint8_t kBarRow = 11;
-constexpr uint16_t kBadDrive = 15;
 
 const ui::MessageText kExtensionBox{"       Error!", " ", " File extension not ",
                                     "same as original file", " "};
@@ -353,7 +352,7 @@ DriveError check_drive(Viewer& v, uint8_t d) {
   SaveState& s = v.palette.save;
   s.probe_reads = 0;
   const pc::DosResult r = v.m.dos.ioctl_removable(d);
-  if (r.carry) return DriveError::NotFound;  // 15: no such drive
+  if (r.carry) return DriveError::NotFound;  // 15: no such drive (any refusal counts so)
   s.removable = r.ax == 0;
   if (!s.removable) return DriveError::None;
   const auto bios_drive = static_cast<uint8_t>(d - 1);
