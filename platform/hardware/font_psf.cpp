@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
-#include <map>
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/hardware/hardware.h"
@@ -38,14 +40,32 @@ constexpr uint16_t kCp437[256] = {
     0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F,
     0x00B2, 0x25A0, 0x00A0};
 
-// One PSF file: glyph bitmaps (one byte per row, 8 dots wide) and what each glyph shows.
+// The CP437 codes by code point, for looking up the entries of a font's Unicode table.
+// Only these code points are ever asked for, so nothing else of the table is kept.
+constexpr auto kCp437ByUnicode = [] {
+  std::array<std::pair<uint16_t, uint8_t>, 256> t{};
+  for (int ch = 0; ch < 256; ++ch) t[ch] = {kCp437[ch], static_cast<uint8_t>(ch)};
+  std::sort(t.begin(), t.end());
+  return t;
+}();
+
+// One PSF file: glyph bitmaps (one byte per row, 8 dots wide) and, from its Unicode table,
+// the first glyph that shows each CP437 code's character.
 struct PsfFont {
   int height = 0;
   int count = 0;
   int bytes_per_glyph = 0;
   std::vector<uint8_t> bitmaps;
-  std::map<uint32_t, int> by_unicode;
+  std::array<int, 256> by_cp437{};  // -1: the table has no glyph for it
   bool has_table = false;
+
+  void map_unicode(uint32_t u, int glyph) {
+    if (u > 0xFFFF) return;
+    auto it = std::lower_bound(kCp437ByUnicode.begin(), kCp437ByUnicode.end(),
+                               std::pair<uint16_t, uint8_t>{static_cast<uint16_t>(u), 0});
+    for (; it != kCp437ByUnicode.end() && it->first == u; ++it)
+      if (by_cp437[it->second] < 0) by_cp437[it->second] = glyph;
+  }
 };
 
 std::optional<std::vector<uint8_t>> read_gz(const std::string& path) {
@@ -53,9 +73,16 @@ std::optional<std::vector<uint8_t>> read_gz(const std::string& path) {
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
   std::vector<uint8_t> data;
-  uint8_t buf[16384];
+  // Console fonts unpack to a few tens of KB: read straight into the vector's tail.
+  size_t used = 0;
   int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  for (;;) {
+    if (data.size() - used < 16384) data.resize(used + 65536);
+    n = gzread(f, data.data() + used, static_cast<unsigned>(data.size() - used));
+    if (n <= 0) break;
+    used += static_cast<size_t>(n);
+  }
+  data.resize(used);
   bool ok = n == 0;
   gzclose(f);
   if (!ok) return std::nullopt;
@@ -99,6 +126,7 @@ std::optional<PsfFont> parse_psf(const std::vector<uint8_t>& d) {
   }
   if (f.height <= 0 || f.height > 32) return std::nullopt;
   if (!f.has_table) return f;
+  f.by_cp437.fill(-1);
   size_t pos = table;
   int glyph = 0;
   while (pos < d.size() && glyph < f.count) {
@@ -119,7 +147,7 @@ std::optional<PsfFont> parse_psf(const std::vector<uint8_t>& d) {
       for (int i = 1; i < len; ++i) u = (u << 6) | (d[pos + static_cast<size_t>(i)] & 0x3F);
       pos += static_cast<size_t>(len);
     }
-    f.by_unicode.emplace(u, glyph);
+    f.map_unicode(u, glyph);
   }
   return f;
 }
@@ -133,11 +161,11 @@ std::optional<PsfFont> load_psf(const std::string& path) {
 // The glyph of CP437 code ch in font f, or -1 when the font does not have it.
 int find_glyph(const PsfFont& f, int ch) {
   if (!f.has_table) return ch < f.count ? ch : -1;
-  uint32_t u = kCp437[ch];
-  if (ch == 0) u = 0x20;
-  auto it = f.by_unicode.find(u);
-  if (it == f.by_unicode.end() && ch == 0xFF) it = f.by_unicode.find(0x20);
-  return it == f.by_unicode.end() ? -1 : it->second;
+  // Code 00h shows as a blank, and a face without a no-break space shows FFh as one.
+  if (ch == 0) ch = 0x20;
+  int g = f.by_cp437[ch];
+  if (g < 0 && ch == 0xFF) g = f.by_cp437[0x20];
+  return g;
 }
 
 void resample(const uint8_t* src, int src_h, uint8_t* dst, int dst_h) {

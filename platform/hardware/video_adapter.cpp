@@ -1,7 +1,15 @@
 #include "platform/hardware/video_adapter.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/hardware/hardware.h"
 
@@ -32,17 +40,68 @@ inline uint32_t expand(uint32_t v, int size) {
   return r & 0xFF;
 }
 
+#if defined(__SSE2__)
+// The constant words of a write mode 0 run (see write_planes_block), each already limited to
+// the planes the map mask enables.
+struct PlanarWord {
+  uint32_t data, set_reset, write, latches, bit_mask;
+  int func;
+};
+
+// Sixteen CPU bytes, 64 bytes of memory at a time; returns the bytes done (a multiple of 16).
+// Specialised on whether the logical operation or bit mask take part and on whether every
+// plane is written (the old cell then need not be read).
+template <bool kLogic, bool kAllPlanes = false>
+size_t planar_run_sse2(const PlanarWord& w, const uint8_t* bytes, size_t count, uint8_t* cells) {
+  const __m128i v_data = _mm_set1_epi32(static_cast<int>(w.data));
+  const __m128i v_sr = _mm_set1_epi32(static_cast<int>(w.set_reset));
+  const __m128i v_write = _mm_set1_epi32(static_cast<int>(w.write));
+  const __m128i v_latch = _mm_set1_epi32(static_cast<int>(w.latches));
+  const __m128i v_mask = _mm_set1_epi32(static_cast<int>(w.bit_mask));
+  const __m128i v_latch_kept = _mm_set1_epi32(static_cast<int>(w.latches & ~w.bit_mask));
+  auto combine = [&](__m128i spread, uint8_t* dst) {
+    __m128i x = _mm_or_si128(_mm_and_si128(spread, v_data), v_sr);
+    if constexpr (kLogic) {
+      if (w.func == 1) x = _mm_and_si128(x, v_latch);
+      else if (w.func == 2) x = _mm_or_si128(x, v_latch);
+      else if (w.func == 3) x = _mm_xor_si128(x, v_latch);
+      x = _mm_and_si128(_mm_or_si128(_mm_and_si128(x, v_mask), v_latch_kept), v_write);
+    }
+    auto* p = reinterpret_cast<__m128i*>(dst);
+    if constexpr (!kAllPlanes) x = _mm_or_si128(x, _mm_andnot_si128(v_write, _mm_loadu_si128(p)));
+    _mm_storeu_si128(p, x);
+  };
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // Unpacking a vector with itself twice spreads each byte over a 32-bit lane.
+    const __m128i lo = _mm_unpacklo_epi8(b, b), hi = _mm_unpackhi_epi8(b, b);
+    uint8_t* dst = cells + i * 4;
+    combine(_mm_unpacklo_epi16(lo, lo), dst);
+    combine(_mm_unpackhi_epi16(lo, lo), dst + 16);
+    combine(_mm_unpacklo_epi16(hi, hi), dst + 32);
+    combine(_mm_unpackhi_epi16(hi, hi), dst + 48);
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 VideoAdapter::VideoAdapter(Hardware& hw) : hw_(hw) {
   size_t bytes = std::max<size_t>(256 * 1024, static_cast<size_t>(hw_.config.vesa.memory_kb) * 1024);
   bytes &= ~static_cast<size_t>(3);
-  vram_.assign(bytes, 0);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  vram_ = std::unique_ptr<uint8_t[], UnmapBytes>(static_cast<uint8_t*>(memory), UnmapBytes{bytes});
+  vram_size_ = bytes;
   seq_[0] = 0x03;
   seq_[4] = 0x02;
 }
 
 VideoAdapter::~VideoAdapter() = default;
+
+void VideoAdapter::UnmapBytes::operator()(uint8_t* p) const { munmap(p, size); }
 
 // ---------------------------------------------------------------------------------------
 // Ports
@@ -176,7 +235,12 @@ VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr, bool write) const {
       d.ok = true;
       d.linear = w.position * w.granularity + (addr - start);
       d.packed = svga_.bits != 4;
-      if (d.packed ? d.linear >= vram_.size() : d.linear >= plane_size()) d.ok = false;
+      const uint32_t limit = d.packed ? static_cast<uint32_t>(vram_size_) : plane_size();
+      if (d.linear >= limit) {
+        d.ok = false;
+        return d;
+      }
+      d.run = std::min(w.size - (addr - start), limit - d.linear);
       return d;
     }
     return d;
@@ -187,16 +251,21 @@ VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr, bool write) const {
   if (addr < kBase[map] || addr - kBase[map] >= kSize[map]) return d;
   uint32_t a = addr - kBase[map];
   d.ok = true;
+  // Each organisation wraps at 64 KB of CPU addresses; the map's end comes first in the
+  // 32 KB maps.
+  const uint32_t room = std::min(kSize[map] - a, 0x10000 - (a & 0xFFFF));
   if (seq_[4] & 0x08) {
     d.plane_mode = 1;
     d.plane = static_cast<int>(a & 3);
     d.linear = (a >> 2) & 0x3FFF;
+    d.run = room;  // in bytes of the memory: plane a % 4 at offset a / 4 is byte a
   } else if (!(seq_[4] & 0x04)) {
     d.plane_mode = 2;
     d.plane = static_cast<int>(a & 1);
     d.linear = (a >> 1) & 0x7FFF;
   } else {
     d.linear = a & 0xFFFF;
+    d.run = room;
   }
   return d;
 }
@@ -232,6 +301,56 @@ void VideoAdapter::write_planes(uint32_t offset, uint8_t planes, uint8_t value) 
     }
     cell[p] = static_cast<uint8_t>((v & m) | (latch_[p] & ~m));
   }
+}
+
+// Write mode 0 over a run of plane offsets, as write_planes does it byte by byte. With the
+// memory held as one 32-bit cell per plane offset (byte p is plane p), every register of
+// write mode 0 is a bitwise operation on the cell with a constant word:
+//   x    = spread(byte) & data | set_reset       (data: planes that take the CPU byte)
+//   x    = x op latches                          (AND, OR, XOR or nothing)
+//   x    = x & bit_mask | latches & ~bit_mask
+//   cell = cell & ~map_mask | x & map_mask
+// Returns how many bytes it wrote from the start; the caller writes the rest exactly.
+// Rotated writes and the other write modes are left to the caller.
+size_t VideoAdapter::write_planes_block(uint32_t offset, const uint8_t* bytes, size_t count) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  if ((gc_[5] & 3) != 0 || (gc_[3] & 7) != 0) return 0;
+  auto plane_word = [](uint8_t planes) {
+    uint32_t w = 0;
+    for (int p = 0; p < 4; ++p)
+      if (planes & (1 << p)) w |= 0xFFu << (8 * p);
+    return w;
+  };
+  const uint8_t mm = seq_[2] & 0x0F;
+  const uint32_t write = plane_word(mm);
+  if (write == 0) return count;  // no plane takes the bytes
+  const uint32_t data = plane_word(static_cast<uint8_t>(~gc_[1] & 0x0F));
+  const uint32_t set_reset = plane_word(gc_[1] & gc_[0] & 0x0F);
+  const int func = (gc_[3] >> 3) & 3;
+  const uint32_t bit_mask = gc_[8] * 0x01010101u;
+  uint32_t latches = 0;
+  std::memcpy(&latches, latch_.data(), 4);
+  const bool logic = func != 0 || bit_mask != 0xFFFFFFFFu;
+  uint8_t* cells = &vram_[static_cast<size_t>(offset) * 4];
+  size_t i = 0;
+#if defined(__SSE2__)
+  const PlanarWord w{data & write, set_reset & write, write, latches, bit_mask, func};
+  if (logic) i = planar_run_sse2<true>(w, bytes, count, cells);
+  else if (write == 0xFFFFFFFFu) i = planar_run_sse2<false, true>(w, bytes, count, cells);
+  else i = planar_run_sse2<false, false>(w, bytes, count, cells);
+#endif
+  for (; i < count; ++i) {
+    uint32_t x = ((bytes[i] * 0x01010101u) & data) | set_reset;
+    if (func == 1) x &= latches;
+    else if (func == 2) x |= latches;
+    else if (func == 3) x ^= latches;
+    x = (x & bit_mask) | (latches & ~bit_mask);
+    uint32_t cell;
+    std::memcpy(&cell, cells + i * 4, 4);
+    cell = (cell & ~write) | (x & write);
+    std::memcpy(cells + i * 4, &cell, 4);
+  }
+  return count;
 }
 
 uint8_t VideoAdapter::read_planes(uint32_t offset, int plane) {
@@ -294,34 +413,20 @@ void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes
       ++i;
       continue;
     }
-    // Packed memory takes whole runs: up to the end of the window or of the memory.
-    size_t run = 0;
-    uint8_t* dst = nullptr;
-    if (d.packed) {
-      const auto& w = windows_[0];
-      const auto& wb = windows_[1];
-      // The run ends where the window that took the byte ends.
-      uint32_t end = 0;
-      for (const auto* win : {&w, &wb}) {
-        uint32_t start = static_cast<uint32_t>(win->segment) * 16 - Memory::kVideoStart;
-        if ((win->attributes & 0x05) == 0x05 && a >= start && a - start < win->size) {
-          end = start + win->size;
-          break;
-        }
-      }
-      run = std::min<size_t>({bytes.size() - i, end - a, vram_.size() - d.linear});
-      dst = &vram_[d.linear];
-    } else if (d.plane_mode == 1 && plain_writes()) {
-      // Chain-4 with the write logic transparent: CPU byte a is byte a of the memory.
-      static constexpr uint32_t kEnd[4] = {0x20000, 0x10000, 0x18000, 0x20000};
-      // a is the CPU address from A0000h; chain-4 memory only spans 64 KB of the map.
-      uint32_t map_end = kEnd[(gc_[6] >> 2) & 3];
-      uint32_t lin = d.linear * 4 + static_cast<uint32_t>(d.plane);
-      run = std::min<size_t>({bytes.size() - i, map_end - a, 0x10000 - lin});
-      dst = &vram_[lin];
-    }
-    if (run > 1 && dst) {
-      std::memcpy(dst, bytes.data() + i, run);
+    const size_t run = std::min<size_t>(bytes.size() - i, d.run);
+    const uint8_t* src = bytes.data() + i;
+    if (d.packed || (d.plane_mode == 1 && plain_writes())) {
+      // Packed memory, and chain-4 with the write logic transparent: CPU byte a of the run
+      // is one byte of the memory.
+      const uint32_t lin = d.packed ? d.linear : d.linear * 4 + static_cast<uint32_t>(d.plane);
+      std::memcpy(&vram_[lin], src, run);
+      i += run;
+    } else if (d.plane_mode == 0) {
+      // Planar: the CPU bytes of the run go to consecutive plane offsets. The latches do not
+      // change on writes, so every byte is written with the same register state.
+      size_t done = write_planes_block(d.linear, src, run);
+      for (; done < run; ++done)
+        write_planes(d.linear + static_cast<uint32_t>(done), seq_[2] & 0x0F, src[done]);
       i += run;
     } else {
       write_decoded(d, bytes[i]);
@@ -412,7 +517,7 @@ Frame VideoAdapter::scan_vga() {
       default: return ma & 0xFFFF;
     }
   };
-  const uint8_t* mem = vram_.data();
+  const uint8_t* mem = vram_.get();
   for (int y = 0; y < f.height; ++y) {
     int s = y * repeat;
     uint32_t ma = s > g.line_compare
@@ -466,7 +571,7 @@ Frame VideoAdapter::scan_text() {
   uint32_t cursor = (static_cast<uint32_t>(crtc_[0x0E]) << 8) | crtc_[0x0F];
   int cs = crtc_[0x0A] & 0x1F, ce = crtc_[0x0B] & 0x1F;
   bool cursor_on = !(crtc_[0x0A] & 0x20) && cs <= ce;
-  const uint8_t* mem = vram_.data();
+  const uint8_t* mem = vram_.get();
   for (int y = 0; y < f.height; ++y) {
     int s = y;
     int row, line;
@@ -515,8 +620,8 @@ Frame VideoAdapter::scan_svga() {
   dac_table(dac_rgb);
   colours16(col, dac_rgb);
   uint32_t start = (static_cast<uint32_t>(crtc_[0x0C]) << 8) | crtc_[0x0D];
-  const uint8_t* mem = vram_.data();
-  const size_t size = vram_.size();
+  const uint8_t* mem = vram_.get();
+  const size_t size = vram_size_;
   for (int y = 0; y < f.height; ++y) {
     uint32_t* out = &f.pixels[static_cast<size_t>(y) * f.width];
     if (m.bits == 4) {

@@ -26,6 +26,7 @@
 // no window takes is lost; a read no window takes reads FFh.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -95,10 +96,13 @@ class VideoAdapter {
   // The CRT controller's port: 3D4h (colour) or 3B4h (mono), from misc bit 0.
   uint16_t crtc_port() const { return (misc_ & 1) ? 0x3D4 : 0x3B4; }
 
-  std::span<uint8_t> vram() { return vram_; }
-  uint32_t plane_size() const { return static_cast<uint32_t>(vram_.size() / 4); }
+  std::span<uint8_t> vram() { return {vram_.get(), vram_size_}; }
+  uint32_t plane_size() const { return static_cast<uint32_t>(vram_size_ / 4); }
   uint8_t& plane_byte(int plane, uint32_t offset) {
-    return vram_[(static_cast<size_t>(offset) * 4 + static_cast<size_t>(plane)) % vram_.size()];
+    // Offsets past the memory wrap around; the test spares the division on the usual path.
+    size_t i = static_cast<size_t>(offset) * 4 + static_cast<size_t>(plane);
+    if (i >= vram_size_) i %= vram_size_;
+    return vram_[i];
   }
 
   void set_svga_mode(const SvgaMode& m) { svga_ = m; }
@@ -113,11 +117,16 @@ class VideoAdapter {
     bool packed = false;   // chain-4 style: one byte, one plane
     int plane = 0;         // for chain-4 / odd-even: the plane the address selects
     int plane_mode = 0;    // 0 planar (map mask), 1 chain-4, 2 odd/even
+    // CPU addresses from this one on that decode alike, one memory step each (a byte of
+    // packed or chain-4 memory, a plane offset of planar memory): up to the end of the
+    // window or memory map and the wrap of the plane. Set for packed, chain-4 and planar.
+    uint32_t run = 1;
   };
   Decoded decode(uint32_t addr, bool write) const;
   uint8_t read_decoded(const Decoded& d);
   void write_decoded(const Decoded& d, uint8_t value);
   void write_planes(uint32_t offset, uint8_t planes, uint8_t value);
+  size_t write_planes_block(uint32_t offset, const uint8_t* bytes, size_t count);
   uint8_t read_planes(uint32_t offset, int plane);
   bool plain_writes() const;
 
@@ -132,7 +141,15 @@ class VideoAdapter {
   const uint32_t* direct_lut();
 
   Hardware& hw_;
-  std::vector<uint8_t> vram_;
+  // Mapped anonymous memory, zero when fresh: the pages of the large SVGA memory stay
+  // untouched (and cost nothing) until a mode uses them, which keeps a machine cheap to
+  // build, and no allocator has to clear 4 MB that it hands out again.
+  struct UnmapBytes {
+    size_t size = 0;
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], UnmapBytes> vram_;
+  size_t vram_size_ = 0;
   uint8_t misc_ = 0x67;
   uint8_t feature_ = 0;
   uint8_t seq_index_ = 0;

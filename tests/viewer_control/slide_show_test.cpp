@@ -1,37 +1,14 @@
 // The wildcard slide show, /d across two runs, and the tall text screen put back.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "viewer/control/slide_show.h"
+#include "viewer/control/viewer.h"
 #include "viewer_run.h"
 
 namespace {
 
+using viewer_test::solid_gif;
 using viewer_test::ViewerRun;
-
-// A 64x48 GIF of one colour, written by giflib.
-std::string solid_gif(uint8_t r, uint8_t g, uint8_t b) {
-  char path[] = "/tmp/viewer_control_gifXXXXXX";
-  const int fd = mkstemp(path);
-  int err = 0;
-  GifFileType* gif = EGifOpenFileHandle(fd, &err);
-  GifColorType colours[2] = {{0, 0, 0}, {r, g, b}};
-  ColorMapObject* map = GifMakeMapObject(2, colours);
-  EGifPutScreenDesc(gif, 64, 48, 1, 0, map);
-  EGifPutImageDesc(gif, 0, 0, 64, 48, false, nullptr);
-  std::vector<GifPixelType> row(64, 1);
-  for (int y = 0; y < 48; ++y) EGifPutLine(gif, row.data(), 64);
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  std::FILE* f = std::fopen(path, "rb");
-  std::string bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
-  std::fclose(f);
-  std::remove(path);
-  return bytes;
-}
 
 TEST(ControlSlideShow, PictureExtensions) {
   for (const char* yes : {"a.gif", "A.GIF", "x.Pcx", "c:\\p\\b.pcc", "t.tif", "e.EPS"})
@@ -145,6 +122,80 @@ TEST(ControlSlideShow, WildcardShowEndsInTextModeEvenWithHidePrompt) {
   run.run("*.GIF /d /t1");
   EXPECT_TRUE(run.m.hw.video.text_screen().text_mode);
   EXPECT_EQ(run.m.mem.read8(0x40, 0xFB), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
+  pc::Machine m;
+  pc::Process process{m, 0x1000, "", ""};
+  auto v = std::make_unique<viewer::Viewer>(process);
+  viewer::ViewerSwitches& sw = v->control.switches;
+  sw.mode_request = 5;
+  sw.reduce = 1;
+  sw.show_header = 1;
+  sw.delay_seconds = 3;
+  sw.fade_up = 1;
+  sw.position_x = 100;
+  sw.position_y = 50;
+  sw.centre = 1;
+  viewer::reset_picture_state(*v);  // the first picture: records them
+
+  // What one picture may leave behind: a fatal message's four seconds, the header pages'
+  // progress, a mode choice, and every subsystem's working state.
+  sw.mode_request = 0;
+  sw.reduce = 0;
+  sw.show_header = 3;
+  sw.delay_seconds = 4;
+  sw.fade_up = 0;
+  sw.position_x = 7;
+  sw.position_y = 8;
+  v->display.display_class = viewer::DisplayClass::Packed;
+  v->display.geometry.mode = 0x13;
+  v->display.bank.position = 9;
+  v->display.hardware_palette[3] = 0x3F;
+  v->decoders.input[0] = 0xAA;
+  v->decoders.error_context = viewer::FileErrorContext::DecodingPicture;
+  v->decoders.gif_bytes_left = 12;
+  v->palette.working[0] = 0x3F;
+  v->palette.adjusted = true;
+  v->info.printing = true;
+  v->control.file_handle = 5;
+  viewer::reset_picture_state(*v);
+
+  EXPECT_EQ(sw.mode_request, 5);
+  EXPECT_EQ(sw.reduce, 1);
+  EXPECT_EQ(sw.show_header, 1);
+  EXPECT_EQ(sw.delay_seconds, 3);
+  EXPECT_EQ(sw.fade_up, 1);
+  EXPECT_EQ(sw.position_x, 100);
+  EXPECT_EQ(sw.position_y, 50);
+  EXPECT_EQ(sw.centre, 1);  // not one of the seven: never changed by a picture
+  EXPECT_EQ(v->display.display_class, viewer::DisplayClass::None);
+  EXPECT_EQ(v->display.geometry.mode, 0);
+  EXPECT_EQ(v->display.bank.position, 0);
+  EXPECT_EQ(v->display.hardware_palette[3], 0x3F);  // the fades own it between pictures
+  EXPECT_EQ(v->decoders.input[0], 0);
+  EXPECT_EQ(v->decoders.error_context, viewer::FileErrorContext::None);
+  EXPECT_EQ(v->decoders.gif_bytes_left, 0);
+  EXPECT_EQ(v->palette.working[0], 0);  // a fade-in starts from black
+  EXPECT_FALSE(v->palette.adjusted);
+  EXPECT_FALSE(v->info.printing);
+  EXPECT_EQ(v->control.file_handle, 0);
+}
+
+TEST(ControlSlideShow, FatalMessageDoesNotCarryItsDelayToTheNextPicture) {
+  ViewerRun run;
+  run.file("A.GIF", "GIF89a broken");  // error 8: four seconds with /t set to 4
+  run.file("B.GIF", solid_gif(0, 255, 0));
+  run.run("*.gif /t2 /x");
+  ASSERT_EQ(run.print_ticks.size(), 2u) << run.out;  // A's message, then the end
+  const uint64_t shown = run.print_ticks[1] - run.print_ticks[0];
+  // Four seconds of message, then B for 36 ticks: 72 + 36, not 72 + 72.
+  EXPECT_GE(shown, 72u + 36u);
+  EXPECT_LE(shown, 72u + 36u + 8u);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 // Runs the viewer as a DOS process in a headless machine, with a C: drive of its own and
 // standard output caught, and keeps the text screens it showed while it waited.
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +99,28 @@ struct ViewerRun {
   std::vector<pc::TextScreen> screens;
   std::vector<uint32_t> centres;
 };
+
+// A 64x48 GIF of one colour, written by giflib.
+inline std::string solid_gif(uint8_t r, uint8_t g, uint8_t b) {
+  char path[] = "/tmp/viewer_control_gifXXXXXX";
+  const int fd = mkstemp(path);
+  int err = 0;
+  GifFileType* gif = EGifOpenFileHandle(fd, &err);
+  GifColorType colours[2] = {{0, 0, 0}, {r, g, b}};
+  ColorMapObject* map = GifMakeMapObject(2, colours);
+  EGifPutScreenDesc(gif, 64, 48, 1, 0, map);
+  EGifPutImageDesc(gif, 0, 0, 64, 48, false, nullptr);
+  std::vector<GifPixelType> row(64, 1);
+  for (int y = 0; y < 48; ++y) EGifPutLine(gif, row.data(), 64);
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  std::FILE* f = std::fopen(path, "rb");
+  std::string bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
+  std::fclose(f);
+  std::remove(path);
+  return bytes;
+}
 
 inline pc::MachineConfig profile(const std::string& name) { return *pc::MachineConfig::preset(name); }
 

@@ -6,68 +6,10 @@
 #include <array>
 
 #include "rig.h"
+#include "writers.h"
 
 namespace decoders_test {
 namespace {
-
-struct GifSpec {
-  int width = 64, height = 48, colours = 256;
-  bool interlaced = false;
-  bool extensions = false;
-  bool global_table = true;
-  bool local_table = false;
-};
-
-int write_bytes(GifFileType* gif, const GifByteType* data, int n) {
-  auto* out = static_cast<Bytes*>(gif->UserData);
-  out->insert(out->end(), data, data + n);
-  return n;
-}
-
-std::vector<GifColorType> gif_colours(int n) {
-  std::vector<GifColorType> c(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    c[static_cast<size_t>(i)] = {static_cast<GifByteType>(i * 37), static_cast<GifByteType>(255 - i),
-                                 static_cast<GifByteType>((i * 91) & 0xFF)};
-  return c;
-}
-
-Bytes make_gif(const GifSpec& s) {
-  Bytes out;
-  int err = 0;
-  GifFileType* gif = EGifOpen(&out, write_bytes, &err);
-  EGifSetGifVersion(gif, s.extensions);
-  auto colours = gif_colours(s.colours);
-  ColorMapObject* map = GifMakeMapObject(s.colours, colours.data());
-  int bits = 1;
-  while ((1 << bits) < s.colours) ++bits;
-  EGifPutScreenDesc(gif, s.width, s.height, bits, 0, map);
-  if (s.extensions) {
-    const GifByteType gce[4] = {0x04, 10, 0, 0};
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
-    EGifPutComment(gif, "a comment block the viewer must step over");
-  }
-  EGifPutImageDesc(gif, 0, 0, s.width, s.height, s.interlaced, s.local_table ? map : nullptr);
-  std::vector<GifPixelType> line(static_cast<size_t>(s.width));
-  auto put_row = [&](int y) {
-    for (int x = 0; x < s.width; ++x) line[static_cast<size_t>(x)] = pattern(x, y, s.colours);
-    EGifPutLine(gif, line.data(), s.width);
-  };
-  if (s.interlaced) {
-    static constexpr int kFirst[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-    for (int p = 0; p < 4; ++p)
-      for (int y = kFirst[p]; y < s.height; y += kStep[p]) put_row(y);
-  } else {
-    for (int y = 0; y < s.height; ++y) put_row(y);
-  }
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  if (!s.global_table) {  // giflib insists on a table: take it out again
-    out[10] &= 0x7F;
-    out.erase(out.begin() + 13, out.begin() + 13 + 3 * (1 << bits));
-  }
-  return out;
-}
 
 struct OracleCase {
   const char* name;

@@ -5,84 +5,10 @@
 #include <functional>
 
 #include "rig.h"
+#include "writers.h"
 
 namespace decoders_test {
 namespace {
-
-struct PcxSpec {
-  uint8_t bpp = 8, planes = 1;
-  uint16_t width = 64, height = 40;
-  bool palette_256 = true;
-  int pad = 0;  // extra bytes per plane line beyond what the pixels need
-};
-
-int colours_of(const PcxSpec& s) {
-  if (s.bpp == 8) return 256;
-  return 1 << (s.bpp * s.planes);
-}
-
-// The value (index, or component for 24-bit plane p) the test picture has at x, y.
-uint8_t value_at(const PcxSpec& s, int x, int y, int plane = 0) {
-  return static_cast<uint8_t>(pattern(x + plane * 3, y, colours_of(s)));
-}
-
-void rle_line(Bytes& out, const Bytes& line) {
-  for (size_t i = 0; i < line.size();) {
-    size_t run = 1;
-    while (i + run < line.size() && line[i + run] == line[i] && run < 63) ++run;
-    if (run > 1 || (line[i] & 0xC0) == 0xC0) {
-      out.push_back(static_cast<uint8_t>(0xC0 | run));
-      out.push_back(line[i]);
-    } else {
-      out.push_back(line[i]);
-    }
-    i += run;
-  }
-}
-
-uint16_t bytes_per_line(const PcxSpec& s) {
-  uint32_t bits = uint32_t{s.width} * s.bpp;
-  uint16_t b = static_cast<uint16_t>((bits + 7) / 8 + s.pad);
-  return static_cast<uint16_t>(b + (b & 1));  // even, as the format asks
-}
-
-Bytes make_pcx(const PcxSpec& s) {
-  Bytes f(128, 0);
-  f[0] = 0x0A;
-  f[1] = 5;
-  f[2] = 1;
-  f[3] = s.bpp;
-  put16(f, 4, 0);
-  put16(f, 6, 0);
-  put16(f, 8, static_cast<uint16_t>(s.width - 1));
-  put16(f, 10, static_cast<uint16_t>(s.height - 1));
-  for (int i = 0; i < 48; ++i) f[16 + i] = static_cast<uint8_t>(i * 5 + 10);
-  f[65] = s.planes;
-  const uint16_t bpl = bytes_per_line(s);
-  put16(f, 66, bpl);
-  for (int y = 0; y < s.height; ++y) {
-    for (int p = 0; p < s.planes; ++p) {
-      Bytes line(bpl, 0);
-      for (int x = 0; x < s.width; ++x) {
-        if (s.bpp == 8) {
-          line[x] = value_at(s, x, y, p);
-        } else if (s.planes == 1) {
-          const int per = 8 / s.bpp;
-          const int shift = 8 - s.bpp * (x % per + 1);
-          line[x / per] |= static_cast<uint8_t>(value_at(s, x, y) << shift);
-        } else if ((value_at(s, x, y) >> p) & 1) {
-          line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-      }
-      rle_line(f, line);
-    }
-  }
-  if (s.palette_256) {
-    f.push_back(0x0C);
-    for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(255 - i / 3));
-  }
-  return f;
-}
 
 struct LayoutCase {
   const char* name;

@@ -10,67 +10,11 @@
 #include <iterator>
 
 #include "rig.h"
+#include "writers.h"
 #include "viewer/control/fatal_error.h"
 
 namespace decoders_test {
 namespace {
-
-struct TiffSpec {
-  uint16_t width = 40, height = 30;
-  uint16_t bits = 8, samples = 1;
-  uint16_t photometric = PHOTOMETRIC_MINISBLACK;
-  uint16_t compression = COMPRESSION_NONE;
-  uint32_t rows_per_strip = 7;
-  bool colour_map = false;
-};
-
-uint8_t sample_at(const TiffSpec& s, int x, int y, int c) {
-  return static_cast<uint8_t>(pattern(x + 5 * c, y, 1 << s.bits));
-}
-
-Bytes read_all(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-Bytes make_tiff(const TiffSpec& s) {
-  auto path = std::filesystem::temp_directory_path() /
-              ("decoders_tiff_" + std::to_string(getpid()) + ".tif");
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{s.width});
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{s.height});
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, s.bits);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, s.samples);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, s.photometric);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, s.compression);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, s.rows_per_strip);
-  std::vector<uint16_t> r(1u << s.bits), g(1u << s.bits), b(1u << s.bits);
-  if (s.colour_map) {
-    for (size_t i = 0; i < r.size(); ++i) {
-      r[i] = static_cast<uint16_t>(i * 4 * 257);
-      g[i] = static_cast<uint16_t>((255 - i) * 257);
-      b[i] = static_cast<uint16_t>(((i * 77) & 0xFF) * 257);
-    }
-    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-  }
-  const tsize_t line_bytes = TIFFScanlineSize(t);
-  std::vector<uint8_t> line(static_cast<size_t>(line_bytes));
-  for (int y = 0; y < s.height; ++y) {
-    std::fill(line.begin(), line.end(), 0);
-    for (int x = 0; x < s.width; ++x)
-      for (int c = 0; c < s.samples; ++c) {
-        const uint8_t v = sample_at(s, x, y, c);
-        const size_t bit = (static_cast<size_t>(x) * s.samples + c) * s.bits;
-        line[bit / 8] |= static_cast<uint8_t>(v << (8 - s.bits - bit % 8));
-      }
-    TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0);
-  }
-  TIFFClose(t);
-  Bytes out = read_all(path);
-  std::filesystem::remove(path);
-  return out;
-}
 
 // What the viewer's row holds at x, y for a picture of this spec.
 uint32_t expected_pixel(const TiffSpec& s, int x, int y, bool direct) {
@@ -282,16 +226,6 @@ Bytes base_tags_with(std::vector<Entry> extra) {
   }
   std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
   return hand_tiff(e, Bytes(16, 0x80), 256);
-}
-
-Bytes eps_around(const Bytes& tiff, uint32_t offset = 64, uint32_t length = 0) {
-  Bytes f(offset, 0);
-  const uint8_t id[4] = {0xC5, 0xD0, 0xD3, 0xC6};
-  std::copy(id, id + 4, f.begin());
-  put32(f, 20, offset);
-  put32(f, 24, length ? length : static_cast<uint32_t>(tiff.size()));
-  f.insert(f.end(), tiff.begin(), tiff.end());
-  return f;
 }
 
 TEST(TiffChecks, BrokenFilesEndInTheirMessage) {

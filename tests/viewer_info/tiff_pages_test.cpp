@@ -351,6 +351,7 @@ TEST(InfoTiff, SlideShowShowsEachPicturesLength) {
   EXPECT_GE(run.screen_with(4, "Filelength : " + std::to_string(a.size()) + " Bytes"), 0);
   EXPECT_GE(run.screen_with(4, "Filelength : " + std::to_string(b.size()) + " Bytes"), 0);
   EXPECT_GE(run.screen_with(2, "Path + Filename : B.TIF"), 0);
+  EXPECT_GE(run.screen_with(0, "No more files on target directory"), 0);
 }
 
 }  // namespace

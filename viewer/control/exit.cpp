@@ -20,6 +20,9 @@ void close_picture_file(Viewer& v) {
     v.m.dos.close(v.control.file_handle);
     v.control.file_handle = 0;
   }
+  // With the picture file closed, a disk error (the slide show's next find) is no longer
+  // one of the picture's: the error window offers DOS's own answers again.
+  v.decoders.error_context = FileErrorContext::None;
 }
 
 // The stash of an earlier run with /d holds the text screen of before that run: it wins

@@ -77,7 +77,20 @@ void install_critical_error_handler(Viewer& v) {
     exit_viewer(v);
   };
   c.critical = std::make_unique<doserror::CriticalErrorWindow>(*c.toolkit, std::move(settings));
-  c.critical->install();
+  c.critical->install();  // keeps the vector found at start
+  // The picture reader says what it is doing with the picture file; the window offers its
+  // answers from that (Retry and Terminate while opening, Terminate alone once the file is
+  // open). An answer other than Retry leaves no context behind for the next error.
+  v.m.dos.set_vector(0x24, {0, [&v](const pc::CriticalError& e) {
+                          doserror::CriticalErrorWindow& w = *v.control.critical;
+                          const FileErrorContext context = v.decoders.error_context;
+                          w.opening_override = context == FileErrorContext::OpeningPicture;
+                          w.picture_open_override = context == FileErrorContext::DecodingPicture;
+                          const pc::CriticalAnswer answer = w.handle(e);
+                          if (answer != pc::CriticalAnswer::Retry)
+                            v.decoders.error_context = FileErrorContext::None;
+                          return answer;
+                        }});
 }
 
 void check_display(Viewer& v) {

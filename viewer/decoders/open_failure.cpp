@@ -11,7 +11,7 @@ OpenFailureReport open_failure_report(std::string_view path, uint16_t dos_error,
   r.ah = dos_error == 3 ? 0x00 : 0x06;
   r.di = 0x0B;
   // A letter names a drive only with its colon ("A:PIC.GIF"); "PIC.GIF", "\PICS\PIC.GIF"
-  // and "..\PIC.GIF" are all on the current drive.
+  // and "..\PIC.GIF" are all on the current drive, and the window names that one.
   if (path.size() >= 2 && path[1] == ':') {
     char c = path[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -22,14 +22,28 @@ OpenFailureReport open_failure_report(std::string_view path, uint16_t dos_error,
   return r;
 }
 
+doserror::RegisterSnapshot open_failure_registers(const Viewer& v, uint16_t dos_error) {
+  // The registers as the failed open (3Dh) left them: the error code in AX and the carry
+  // flag set, in the program's own segments. They are what the register page shows.
+  doserror::RegisterSnapshot s;
+  const uint16_t psp = v.process.psp_segment;
+  s.ax = dos_error;
+  s.ds = s.es = s.ss = s.cs = psp;
+  s.sp = 0xFFFE;
+  s.ip = 0x0100;
+  s.flags = 0x0203;  // interrupts on, carry set
+  return s;
+}
+
 void report_open_failure(Viewer& v, uint16_t dos_error) {
-  OpenFailureReport r =
+  const OpenFailureReport r =
       open_failure_report(v.control.switches.file_name, dos_error, v.control.startup.current_drive);
-  (void)r;
-  // The critical-error window's direct report takes r once the shared handler offers it;
-  // it offers Terminate only, which stops a running show and ends the viewer.
-  v.control.show.state = 0;
   v.decoders.error_context = FileErrorContext::None;
+  // The window offers Terminate alone; its Terminate stops a running show and leaves
+  // through exit_viewer, so it does not come back here.
+  if (v.control.critical)
+    v.control.critical->report_error_directly(r.ah, r.al, r.di, open_failure_registers(v, dos_error));
+  v.control.show.state = 0;
   exit_viewer(v);
 }
 

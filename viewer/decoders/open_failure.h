@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/doserror/critical.h"
+
 namespace viewer {
 
 struct Viewer;
@@ -18,6 +20,9 @@ struct OpenFailureReport {
 
 OpenFailureReport open_failure_report(std::string_view path, uint16_t dos_error,
                                       uint8_t current_drive);
+
+// The registers shown on the window's register page for a failed open.
+doserror::RegisterSnapshot open_failure_registers(const Viewer& v, uint16_t dos_error);
 
 [[noreturn]] void report_open_failure(Viewer& v, uint16_t dos_error);
 

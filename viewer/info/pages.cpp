@@ -277,6 +277,9 @@ void show_header_screens(Viewer& v) {
   info.build_page = 0;
   info.shown_page = 0;
   info.pages_built = 1;
+  // The pages stand for the picture: a slide show of them ends with "no more files", as one
+  // of pictures does.
+  v.control.picture_shown = true;
   v.m.video.set_mode(0x03);
   switch (info.header_kind) {
     case HeaderKind::Gif: gif_screens(v);

@@ -1,0 +1,141 @@
+#pragma once
+// The viewer run as the real program in a headless machine: a picture file in a C: drive of
+// its own, PIXORAM started with a command tail, and the screen as the monitor shows it taken
+// at the point where the picture is up and the viewer waits for a key. Also the colour
+// conversions each kind of mode applies, for comparing that screen with a reference decode.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host/headless.h"
+#include "platform/machine.h"
+#include "rig.h"
+#include "viewer/control/main_flow.h"
+
+namespace decoders_test {
+
+// The headless frontend, keeping the screen of the wait that ends the run. Back-to-back
+// empty polls of a keyboard flush look idle to the machine though the program is not
+// waiting; only a long run of idle points is taken as the real wait.
+class LastScreen : public pc::HeadlessFrontend {
+ public:
+  using pc::HeadlessFrontend::HeadlessFrontend;
+  static constexpr int kIdleRunForWait = 8;
+
+  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
+    ++polls_since_idle_;
+    pc::HeadlessFrontend::before_poll(hw, kind);
+  }
+  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
+    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
+    polls_since_idle_ = 0;
+    const bool watching = clock_was_read || last_clock_was_read_;
+    last_clock_was_read_ = clock_was_read;
+    if (idle_run_ < kIdleRunForWait) return;
+    try {
+      pc::HeadlessFrontend::on_idle(hw, watching);
+    } catch (const pc::HostStop&) {
+      // The program waits for a key the script does not give: the picture is up.
+      frame = hw.video.scanout();
+      text_mode = hw.video.text_screen().text_mode;
+      for (int i = 0; i < 256; ++i) dac[static_cast<size_t>(i)] = hw.video.dac(static_cast<uint8_t>(i));
+      svga = hw.video.svga_mode();
+      captured = true;
+      throw;
+    }
+  }
+
+  pc::Frame frame;
+  bool text_mode = true;
+  bool captured = false;
+  std::array<std::array<uint8_t, 3>, 256> dac{};
+  pc::SvgaMode svga;
+
+ private:
+  int polls_since_idle_ = 0;
+  int idle_run_ = 0;
+  bool last_clock_was_read_ = false;
+};
+
+struct ScreenRun {
+  explicit ScreenRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
+    dir = std::filesystem::temp_directory_path() /
+          ("decoders_screen_" + std::to_string(::getpid()) + "_" +
+           std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    m.dos.mount('C', dir.string());
+    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+    m.dos.stdout_sink = [this](std::string_view s) { out += s; };
+  }
+  ~ScreenRun() { std::filesystem::remove_all(dir); }
+  ScreenRun(const ScreenRun&) = delete;
+  ScreenRun& operator=(const ScreenRun&) = delete;
+
+  // Writes `bytes` as C:\name, runs "PIXORAM C:\name switches" and keeps the screen of the
+  // final wait. Returns the frontend status (3: it stopped in the wait for a key).
+  int show(const std::string& name, const Bytes& bytes, const std::string& switches = {}) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    LastScreen fe(m);
+    std::string tail = "C:\\" + name;
+    if (!switches.empty()) tail += " " + switches;
+    const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
+    frame = std::move(fe.frame);
+    captured = fe.captured && !fe.text_mode;
+    dac = fe.dac;
+    svga = fe.svga;
+    return status;
+  }
+
+  uint32_t at(int x, int y) const { return frame.pixels[static_cast<size_t>(y) * frame.width + x]; }
+
+  // The colour a DAC entry shows: 6-bit components widened to 8 bits as the scanout does.
+  static uint32_t dac_colour(uint8_t r, uint8_t g, uint8_t b) {
+    auto e = [](uint8_t v) -> uint32_t { return static_cast<uint32_t>(((v & 0x3F) << 2) | ((v & 0x3F) >> 4)); };
+    return e(r) << 16 | e(g) << 8 | e(b);
+  }
+  // An 8-bit picture colour through a DAC mode (256 colours, and 16 in the VGA modes).
+  static uint32_t via_dac(uint8_t r, uint8_t g, uint8_t b) {
+    return dac_colour(static_cast<uint8_t>(r >> 2), static_cast<uint8_t>(g >> 2), static_cast<uint8_t>(b >> 2));
+  }
+  // The EGA palette register value (rgbRGB) for an 8-bit colour, four levels a component.
+  static uint8_t ega_register(uint8_t r, uint8_t g, uint8_t b) {
+    auto level = [](uint8_t c, uint8_t secondary, uint8_t primary) -> uint8_t {
+      if (c <= 0x33) return 0;
+      if (c <= 0x77) return secondary;
+      if (c <= 0xBB) return primary;
+      return static_cast<uint8_t>(secondary | primary);
+    };
+    return static_cast<uint8_t>(level(r, 0x20, 0x04) | level(g, 0x10, 0x02) | level(b, 0x08, 0x01));
+  }
+  // A palette register value as the monitor shows it: through the DAC the mode set loaded.
+  uint32_t via_register(uint8_t reg) const {
+    const auto& d = dac[reg & 0x3F];
+    return dac_colour(d[0], d[1], d[2]);
+  }
+  uint32_t via_ega(uint8_t r, uint8_t g, uint8_t b) const { return via_register(ega_register(r, g, b)); }
+  // An 8-bit colour through the direct-colour fields of the current SVGA mode.
+  uint32_t via_direct(uint8_t r, uint8_t g, uint8_t b) const {
+    auto f = [](uint8_t c, int size) -> uint32_t {
+      if (size >= 8) return c;
+      const uint32_t v = static_cast<uint32_t>(c) >> (8 - size);
+      uint32_t out = v << (8 - size);
+      for (int have = size; have < 8; have += size) out |= v << (8 - size) >> have;
+      return out & 0xFF;
+    };
+    return f(r, svga.red_size) << 16 | f(g, svga.green_size) << 8 | f(b, svga.blue_size);
+  }
+
+  pc::Machine m;
+  std::filesystem::path dir;
+  std::string out;
+  pc::Frame frame;
+  bool captured = false;
+  std::array<std::array<uint8_t, 3>, 256> dac{};
+  pc::SvgaMode svga;
+};
+
+}  // namespace decoders_test
