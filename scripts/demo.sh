@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# The main job: the platform's test card through real mode sets, in a window when a
-# display is there, otherwise headless with a screenshot of every screen in BUILD/demo/.
+# The main job: demonstration pictures of our own making in every format and depth the
+# viewer shows, written into BUILD/demo/pictures/, shown as a wildcard slide show (each
+# picture centred, faded in, shown for a few seconds and faded out). In a window when a
+# display is there; otherwise headless, with a PNG screenshot of every picture in BUILD/demo/.
 set -euo pipefail
 build=${1:-build}
 out="$build/demo"
+pictures="$out/pictures"
+seconds=3
+
+rm -rf "$pictures"
 mkdir -p "$out"
+"$build/bin/makepics" "$pictures"
+
+# The pictures' folder is drive D: and the wildcard goes to the viewer unexpanded: it is
+# the viewer's own slide show.
+show=(--drive "D=$pictures" 'D:\*.*' "/t$seconds" /u /f /c)
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/bin/testcard" --display=window
+  echo "slide show in a window: a key or a mouse button moves on early, Ctrl-C ends it"
+  exec "$build/bin/pixoram" --display=window "${show[@]}"
 fi
-echo "no display: running headless, screenshots in $out/"
-script="$out/testcard.script"
-{
-  echo "shot $out/testcard-text.png"
-  echo "shot $out/testcard-text.txt"
-  echo "key Space"
-  echo "shot $out/testcard-mode12.png"
-  echo "key Space"
-  echo "shot $out/testcard-mode13.png"
-  echo "key Space"
-  echo "shot $out/testcard-vesa.png"
-  echo "key Space"
-} >"$script"
-"$build/bin/testcard" --script="$script"
-ls "$out"/testcard-*.png
+
+echo "no display: running the slide show headless, a screenshot of each picture in $out/"
+rm -f "$out"/picture-*.png
+count=$(find "$pictures" -maxdepth 1 -type f | wc -l)
+# A screenshot once the picture is on the screen (the start of its timed wait), then
+# virtual time runs on past the rest of the wait, the fade-out and the next picture's
+# fade-in, into the next picture's wait.
+script="$out/slideshow.script"
+: >"$script"
+for i in $(seq -w 1 "$count"); do
+  printf 'shot %s/picture-%s.png\nticks %d\n' "$out" "$i" $((seconds * 18 + 14)) >>"$script"
+done
+"$build/bin/pixoram" --script="$script" "${show[@]}"
+ls "$out"/picture-*.png

@@ -1,6 +1,8 @@
 #include "writers.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -58,8 +60,15 @@ std::vector<uint8_t> pcx_header(int width, int height, uint8_t bits, uint8_t pla
 
 std::string write_gif(const std::string& path, const IndexedPicture& p) {
   int err = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-  if (!gif) return "cannot create " + path + ": " + GifErrorString(err);
+  // Created like the other writers' files (giflib's own open makes them private to the
+  // owner), so a picture made here can be shared like any other.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return "cannot create " + path;
+  GifFileType* gif = EGifOpenFileHandle(fd, &err);
+  if (!gif) {
+    ::close(fd);
+    return "cannot create " + path + ": " + GifErrorString(err);
+  }
   std::vector<GifColorType> colours;
   for (const Rgb& c : p.palette) colours.push_back({c.r, c.g, c.b});
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());

@@ -1,5 +1,6 @@
-// Video adapter speed: banked line writes of a 1280x1024x256 screen and one scanout of
-// each depth, each against a plain memcpy of the same bytes.
+// Video adapter speed: banked line writes of a 1280x1024 screen at 256 colours, 64K colours
+// and 16 colours (one plane at a time through the map mask, as the line output writes them),
+// and one scanout of each depth, each against a plain memcpy of the same bytes.
 // Goals: banked line writes at most 4x memcpy; a 1280x1024 direct-colour scanout < 4 ms.
 #include <chrono>
 #include <cstdio>
@@ -43,30 +44,47 @@ int main() {
   pc::Machine m;
   int failures = 0;
 
-  // Banked line writes: 1024 lines of 1280 bytes, the window moved at every 64 KB.
-  if (m.video.vbe_set_mode(0x107) != 0x004F) {
-    std::puts("mode 107h not available");
-    return 1;
-  }
-  std::vector<uint8_t> line(1280);
-  for (size_t i = 0; i < line.size(); ++i) line[i] = static_cast<uint8_t>(i);
-  double t_lines = best_of(10, [&] {
-    for (uint32_t y = 0; y < 1024; ++y) {
-      uint32_t a = y * 1280, bank = a >> 16, off = a & 0xFFFF;
-      m.video.vbe_window(0, 0, static_cast<uint16_t>(bank));
-      uint32_t n = std::min<uint32_t>(1280, 0x10000 - off);
-      m.mem.write(0xA0000 + off, std::span<const uint8_t>(line.data(), n));
-      if (n < 1280) {
-        m.video.vbe_window(0, 0, static_cast<uint16_t>(bank + 1));
-        m.mem.write(0xA0000, std::span<const uint8_t>(line.data() + n, 1280 - n));
-      }
+  // Banked line writes: 1024 lines of `bytes` bytes, the window moved at every 64 KB.
+  auto banked = [&](uint16_t mode, uint32_t bytes, bool planar, const char* name) {
+    if (m.video.vbe_set_mode(mode) != 0x004F) {
+      std::printf("mode %Xh not available\n", mode);
+      ++failures;
+      return;
     }
-  });
-  double t_copy = memcpy_time(1280 * 1024);
-  double ratio = t_lines / t_copy;
-  std::printf("banked line writes 1280x1024x256: %.3f ms, %.2fx memcpy (goal <= 4x)\n",
-              t_lines * 1e3, ratio);
-  if (ratio > 4.0) ++failures;
+    std::vector<uint8_t> line(bytes);
+    for (size_t i = 0; i < line.size(); ++i) line[i] = static_cast<uint8_t>(i * 37 + 11);
+    auto write_line = [&](uint32_t a) {
+      uint32_t bank = a >> 16, off = a & 0xFFFF;
+      m.video.vbe_window(0, 0, static_cast<uint16_t>(bank));
+      uint32_t n = std::min<uint32_t>(bytes, 0x10000 - off);
+      m.mem.write(0xA0000 + off, std::span<const uint8_t>(line.data(), n));
+      if (n < bytes) {
+        m.video.vbe_window(0, 0, static_cast<uint16_t>(bank + 1));
+        m.mem.write(0xA0000, std::span<const uint8_t>(line.data() + n, bytes - n));
+      }
+    };
+    double t = best_of(10, [&] {
+      for (uint32_t y = 0; y < 1024; ++y) {
+        if (!planar) {
+          write_line(y * bytes);
+          continue;
+        }
+        for (uint8_t plane = 0; plane < 4; ++plane) {
+          m.io.out16(0x3C4, static_cast<uint16_t>((1 << (plane + 8)) | 0x02));
+          write_line(y * bytes);
+        }
+        m.io.out16(0x3C4, 0x0F02);
+      }
+    });
+    double copy = memcpy_time(static_cast<size_t>(bytes) * 1024 * (planar ? 4 : 1));
+    double ratio = t / copy;
+    std::printf("banked line writes 1280x1024 %-9s: %.3f ms, %.2fx memcpy (goal <= 4x)\n", name,
+                t * 1e3, ratio);
+    if (ratio > 4.0) ++failures;
+  };
+  banked(0x107, 1280, false, "256");
+  banked(0x11A, 2560, false, "64K");
+  banked(0x106, 160, true, "16 planar");
 
   struct Depth {
     uint16_t mode;

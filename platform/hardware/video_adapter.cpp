@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PC_VIDEO_AVX2 1
+#endif
 
 #include "platform/hardware/hardware.h"
 
@@ -86,22 +90,79 @@ size_t planar_run_sse2(const PlanarWord& w, const uint8_t* bytes, size_t count, 
 }
 #endif
 
+#if defined(PC_VIDEO_AVX2)
+// The same with 256-bit words where the processor has them: a byte shuffle spreads eight
+// CPU bytes over eight cells at once.
+struct PlanarWordAvx2 {
+  __m256i data, set_reset, write, latches, bit_mask, latches_kept;
+  int func;
+};
+
+template <bool kLogic, bool kAllPlanes>
+__attribute__((target("avx2"))) inline void planar_cells_avx2(const PlanarWordAvx2& w,
+                                                               __m256i spread, uint8_t* dst) {
+  __m256i x = _mm256_or_si256(_mm256_and_si256(spread, w.data), w.set_reset);
+  if constexpr (kLogic) {
+    if (w.func == 1) x = _mm256_and_si256(x, w.latches);
+    else if (w.func == 2) x = _mm256_or_si256(x, w.latches);
+    else if (w.func == 3) x = _mm256_xor_si256(x, w.latches);
+    x = _mm256_and_si256(_mm256_or_si256(_mm256_and_si256(x, w.bit_mask), w.latches_kept),
+                         w.write);
+  }
+  auto* p = reinterpret_cast<__m256i*>(dst);
+  if constexpr (!kAllPlanes)
+    x = _mm256_or_si256(x, _mm256_andnot_si256(w.write, _mm256_loadu_si256(p)));
+  _mm256_storeu_si256(p, x);
+}
+
+template <bool kLogic, bool kAllPlanes = false>
+__attribute__((target("avx2"))) size_t planar_run_avx2(const PlanarWord& word, const uint8_t* bytes,
+                                                       size_t count, uint8_t* cells) {
+  // Copied into registers: the stores into the cells could otherwise alias the words.
+  const PlanarWordAvx2 w{_mm256_set1_epi32(static_cast<int>(word.data)),
+                         _mm256_set1_epi32(static_cast<int>(word.set_reset)),
+                         _mm256_set1_epi32(static_cast<int>(word.write)),
+                         _mm256_set1_epi32(static_cast<int>(word.latches)),
+                         _mm256_set1_epi32(static_cast<int>(word.bit_mask)),
+                         _mm256_set1_epi32(static_cast<int>(word.latches & ~word.bit_mask)),
+                         word.func};
+  // Lane 0 takes bytes 0-3 of each group of eight, lane 1 bytes 4-7.
+  const __m256i first = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4,
+                                         5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+  const __m256i second = _mm256_add_epi8(first, _mm256_set1_epi8(8));
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i b = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+    uint8_t* dst = cells + i * 4;
+    planar_cells_avx2<kLogic, kAllPlanes>(w, _mm256_shuffle_epi8(b, first), dst);
+    planar_cells_avx2<kLogic, kAllPlanes>(w, _mm256_shuffle_epi8(b, second), dst + 32);
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 VideoAdapter::VideoAdapter(Hardware& hw) : hw_(hw) {
   size_t bytes = std::max<size_t>(256 * 1024, static_cast<size_t>(hw_.config.vesa.memory_kb) * 1024);
   bytes &= ~static_cast<size_t>(3);
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
-  vram_ = std::unique_ptr<uint8_t[], UnmapBytes>(static_cast<uint8_t*>(memory), UnmapBytes{bytes});
+  vram_ = std::unique_ptr<uint8_t[], UnmapVideoMemory>(static_cast<uint8_t*>(memory),
+                                                       UnmapVideoMemory{bytes});
   vram_size_ = bytes;
+#if defined(PC_VIDEO_AVX2)
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
   seq_[0] = 0x03;
   seq_[4] = 0x02;
 }
 
 VideoAdapter::~VideoAdapter() = default;
 
-void VideoAdapter::UnmapBytes::operator()(uint8_t* p) const { munmap(p, size); }
+void UnmapVideoMemory::operator()(uint8_t* p) const { munmap(p, size); }
 
 // ---------------------------------------------------------------------------------------
 // Ports
@@ -315,17 +376,18 @@ void VideoAdapter::write_planes(uint32_t offset, uint8_t planes, uint8_t value) 
 size_t VideoAdapter::write_planes_block(uint32_t offset, const uint8_t* bytes, size_t count) {
   if constexpr (std::endian::native != std::endian::little) return 0;
   if ((gc_[5] & 3) != 0 || (gc_[3] & 7) != 0) return 0;
-  auto plane_word = [](uint8_t planes) {
-    uint32_t w = 0;
-    for (int p = 0; p < 4; ++p)
-      if (planes & (1 << p)) w |= 0xFFu << (8 * p);
-    return w;
-  };
-  const uint8_t mm = seq_[2] & 0x0F;
-  const uint32_t write = plane_word(mm);
+  // FFh in the byte of every plane whose bit is set.
+  static constexpr auto kPlaneWord = [] {
+    std::array<uint32_t, 16> t{};
+    for (int planes = 0; planes < 16; ++planes)
+      for (int p = 0; p < 4; ++p)
+        if (planes & (1 << p)) t[planes] |= 0xFFu << (8 * p);
+    return t;
+  }();
+  const uint32_t write = kPlaneWord[seq_[2] & 0x0F];
   if (write == 0) return count;  // no plane takes the bytes
-  const uint32_t data = plane_word(static_cast<uint8_t>(~gc_[1] & 0x0F));
-  const uint32_t set_reset = plane_word(gc_[1] & gc_[0] & 0x0F);
+  const uint32_t data = kPlaneWord[~gc_[1] & 0x0F];
+  const uint32_t set_reset = kPlaneWord[gc_[1] & gc_[0] & 0x0F];
   const int func = (gc_[3] >> 3) & 3;
   const uint32_t bit_mask = gc_[8] * 0x01010101u;
   uint32_t latches = 0;
@@ -335,9 +397,18 @@ size_t VideoAdapter::write_planes_block(uint32_t offset, const uint8_t* bytes, s
   size_t i = 0;
 #if defined(__SSE2__)
   const PlanarWord w{data & write, set_reset & write, write, latches, bit_mask, func};
-  if (logic) i = planar_run_sse2<true>(w, bytes, count, cells);
-  else if (write == 0xFFFFFFFFu) i = planar_run_sse2<false, true>(w, bytes, count, cells);
-  else i = planar_run_sse2<false, false>(w, bytes, count, cells);
+#if defined(PC_VIDEO_AVX2)
+  if (avx2_) {
+    if (logic) i = planar_run_avx2<true>(w, bytes, count, cells);
+    else if (write == 0xFFFFFFFFu) i = planar_run_avx2<false, true>(w, bytes, count, cells);
+    else i = planar_run_avx2<false, false>(w, bytes, count, cells);
+  }
+#endif
+  if (i == 0) {
+    if (logic) i = planar_run_sse2<true>(w, bytes, count, cells);
+    else if (write == 0xFFFFFFFFu) i = planar_run_sse2<false, true>(w, bytes, count, cells);
+    else i = planar_run_sse2<false, false>(w, bytes, count, cells);
+  }
 #endif
   for (; i < count; ++i) {
     uint32_t x = ((bytes[i] * 0x01010101u) & data) | set_reset;

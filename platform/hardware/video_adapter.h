@@ -55,6 +55,12 @@ struct BankWindowRegs {
   uint32_t position = 0;    // in granularity units
 };
 
+// Gives the adapter's memory mapping back.
+struct UnmapVideoMemory {
+  size_t size = 0;
+  void operator()(uint8_t* p) const;
+};
+
 class VideoAdapter {
  public:
   explicit VideoAdapter(Hardware& hw);
@@ -87,6 +93,8 @@ class VideoAdapter {
   uint8_t gc(uint8_t i) const { return gc_[i & 15]; }
   uint8_t crtc(uint8_t i) const { return crtc_[i & 31]; }
   uint8_t attr(uint8_t i) const { return ac_[i & 31]; }
+  // The four latches, as the last planar read loaded them.
+  std::array<uint8_t, 4> latches() const { return latch_; }
   std::array<uint8_t, 3> dac(uint8_t i) const {
     return {dac_[i * 3], dac_[i * 3 + 1], dac_[i * 3 + 2]};
   }
@@ -144,12 +152,9 @@ class VideoAdapter {
   // Mapped anonymous memory, zero when fresh: the pages of the large SVGA memory stay
   // untouched (and cost nothing) until a mode uses them, which keeps a machine cheap to
   // build, and no allocator has to clear 4 MB that it hands out again.
-  struct UnmapBytes {
-    size_t size = 0;
-    void operator()(uint8_t* p) const;
-  };
-  std::unique_ptr<uint8_t[], UnmapBytes> vram_;
+  std::unique_ptr<uint8_t[], UnmapVideoMemory> vram_;
   size_t vram_size_ = 0;
+  bool avx2_ = false;  // the host processor has 256-bit integer operations
   uint8_t misc_ = 0x67;
   uint8_t feature_ = 0;
   uint8_t seq_index_ = 0;

@@ -344,8 +344,16 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
   // Draw: compact layout at column 10, row 1, 55 wide (frame rows 1-19, columns 10-68).
   const ui::FixedColours colours_before = tk_.colours;
   const bool quiet_before = tk_.quiet;
+  const uint8_t row_width_before = tk_.settings.row_width;
+  const uint16_t page_offset_before = tk_.settings.page_offset;
   tk_.quiet = false;
-  if (viewer) tk_.colours = {7, 4, 7, 4, 4};
+  if (viewer) {
+    tk_.colours = {7, 4, 7, 4, 4};
+    // The window stands on the page the mode set above shows: page 0 of 80x25 text,
+    // whatever page or row width the viewer was drawing on.
+    tk_.settings.row_width = 80;
+    tk_.settings.page_offset = 0;
+  }
   tk_.input.hide_pointer();
   tk_.show_box({.left = kWindowLeft,
                 .top = kWindowTop,
@@ -409,6 +417,8 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
   tk_.close_box();
   tk_.colours = colours_before;
   tk_.quiet = quiet_before;
+  tk_.settings.row_width = row_width_before;
+  tk_.settings.page_offset = page_offset_before;
   if (viewer) {
     m.video.set_mode(settings_.startup_video_mode);
     m.video.set_cursor_position(mode_before.page, cursor_before.row, cursor_before.column);

@@ -89,6 +89,8 @@ EditExit Toolkit::edit_line(const MessageText& initial) {
     width = static_cast<uint8_t>(w.right - w.left - 3);
   }
   if (width == 0) width = 1;
+  // A field that would run past column 255 stops there: the bounds must stay ordered.
+  if (first + width - 1 > 0xFF) width = static_cast<uint8_t>(0x100 - first);
   const uint8_t last = static_cast<uint8_t>(first + width - 1);
 
   // Where the labels of the mode go: the bottom frame, 12 columns in from the right.

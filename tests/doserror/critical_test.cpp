@@ -80,9 +80,10 @@ struct TerminateCalled {};
 
 // A manager machine whose drive C: is a read-only mount and whose A: is an empty floppy.
 struct DiskRig {
-  explicit DiskRig(bool viewer = false)
+  explicit DiskRig(bool viewer = false, uint16_t segment = uitest::kTestSegment)
       : dir(fs::temp_directory_path() / ("doserr_" + std::to_string(::getpid()))),
-        rig(viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager(), config()),
+        rig(viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager(), config(),
+            segment),
         cew(rig.tk, {.viewer = viewer, .terminate = [this] {
                        ++terminated;
                        throw TerminateCalled{};

@@ -48,14 +48,18 @@ class Script : public pc::HostHooks {
 // The toolkit draws where its settings say; the tests give it plain memory so that the
 // cells read back are exactly the bytes it wrote.
 inline constexpr uint16_t kTestSegment = 0x9000;
+inline constexpr uint16_t kTextSegment = 0xB800;
 
 struct Rig {
-  explicit Rig(ui::ToolkitSettings s = ui::ToolkitSettings::manager(), pc::MachineConfig cfg = {})
-      : m(cfg), tk(m, with_segment(std::move(s))) {
+  // segment: where the toolkit draws; kTextSegment for tests that read the real text screen
+  // through the adapter.
+  explicit Rig(ui::ToolkitSettings s = ui::ToolkitSettings::manager(), pc::MachineConfig cfg = {},
+               uint16_t segment = kTestSegment)
+      : m(cfg), tk(m, with_segment(std::move(s), segment)) {
     m.hw.host = &script;
   }
-  static ui::ToolkitSettings with_segment(ui::ToolkitSettings s) {
-    s.video_segment = kTestSegment;
+  static ui::ToolkitSettings with_segment(ui::ToolkitSettings s, uint16_t segment) {
+    s.video_segment = segment;
     return s;
   }
 

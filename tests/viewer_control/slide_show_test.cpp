@@ -188,11 +188,12 @@ TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
 
 TEST(ControlSlideShow, FatalMessageDoesNotCarryItsDelayToTheNextPicture) {
   ViewerRun run;
-  run.file("A.GIF", "GIF89a broken");  // error 8: four seconds with /t set to 4
+  run.file("A.GIF", "GIX89a broken");  // error 8: four seconds with /t set to 4
   run.file("B.GIF", solid_gif(0, 255, 0));
   run.run("*.gif /t2 /x");
-  ASSERT_EQ(run.print_ticks.size(), 2u) << run.out;  // A's message, then the end
-  const uint64_t shown = run.print_ticks[1] - run.print_ticks[0];
+  ASSERT_EQ(run.out, "A.GIF Header corrupt, aborting...\r\nNo more files on target directory\r\n");
+  // From the last byte of A's message to the end message.
+  const uint64_t shown = run.print_ticks.back() - run.print_ticks[run.out.find("No more") - 1];
   // Four seconds of message, then B for 36 ticks: 72 + 36, not 72 + 72.
   EXPECT_GE(shown, 72u + 36u);
   EXPECT_LE(shown, 72u + 36u + 8u);

@@ -17,21 +17,11 @@
 namespace viewer_test {
 
 // The frontend of the tests: the headless one, plus a copy of every distinct text screen
-// seen at an idle point and the tick count at each print to standard output.
+// and every change of the graphics screen's centre pixel seen at an idle point.
 class Recorder : public pc::HeadlessFrontend {
  public:
   using pc::HeadlessFrontend::HeadlessFrontend;
-  // Back-to-back empty polls of a flush followed by another flush count as idle points to
-  // the machine, though the program is not waiting; script input is handed over only once
-  // the program has gone on polling (a real wait), so no key lands in a flush.
-  static constexpr int kIdleRunForInput = 8;
-  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
-    ++polls_since_idle_;
-    pc::HeadlessFrontend::before_poll(hw, kind);
-  }
   void on_idle(pc::Hardware& hw, bool clock_was_read) override {
-    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
-    polls_since_idle_ = 0;
     pc::TextScreen s = hw.video.text_screen();
     if (s.text_mode && (screens.empty() || !same(screens.back(), s))) screens.push_back(s);
     if (!s.text_mode) {
@@ -41,19 +31,12 @@ class Recorder : public pc::HeadlessFrontend {
         if (centres.empty() || centres.back() != centre) centres.push_back(centre);
       }
     }
-    // A wait loop that reads the clock and then polls both keyboard and mouse has an idle
-    // point between the two polls with no clock read: it still watches the clock.
-    const bool watching = clock_was_read || last_clock_was_read_;
-    last_clock_was_read_ = clock_was_read;
-    if (idle_run_ >= kIdleRunForInput) pc::HeadlessFrontend::on_idle(hw, watching);
+    pc::HeadlessFrontend::on_idle(hw, clock_was_read);
   }
   std::vector<pc::TextScreen> screens;
   std::vector<uint32_t> centres;  // the graphics screen's centre pixel, as it changed
 
  private:
-  int polls_since_idle_ = 0;
-  int idle_run_ = 0;
-  bool last_clock_was_read_ = false;
   static bool same(const pc::TextScreen& a, const pc::TextScreen& b) {
     if (a.rows != b.rows || a.columns != b.columns) return false;
     for (size_t i = 0; i < a.cells.size(); ++i)
@@ -91,6 +74,16 @@ struct ViewerRun {
     return status;
   }
 
+  // Runs C:\NAME as a DOS batch file; returns the frontend status.
+  int run_batch(const std::string& name, const std::string& script = {}) {
+    Recorder fe(m, script);
+    const int status = fe.run([&] { m.dos.run_batch("C:\\" + name); });
+    screens = std::move(fe.screens);
+    centres = std::move(fe.centres);
+    end_ticks = m.hw.clock.ticks_elapsed();
+    return status;
+  }
+
   pc::Machine m;
   std::filesystem::path dir;
   std::string out;
@@ -100,15 +93,17 @@ struct ViewerRun {
   std::vector<uint32_t> centres;
 };
 
-// A 64x48 GIF of one colour, written by giflib.
-inline std::string solid_gif(uint8_t r, uint8_t g, uint8_t b) {
+// A 64x48 GIF of one colour, written by giflib. Its colour map has map_size entries (2 to
+// 256, a power of two): 256 asks for a 256-colour mode, 2 for a 16-colour one.
+inline std::string solid_gif(uint8_t r, uint8_t g, uint8_t b, int map_size = 2) {
   char path[] = "/tmp/viewer_control_gifXXXXXX";
   const int fd = mkstemp(path);
   int err = 0;
   GifFileType* gif = EGifOpenFileHandle(fd, &err);
-  GifColorType colours[2] = {{0, 0, 0}, {r, g, b}};
-  ColorMapObject* map = GifMakeMapObject(2, colours);
-  EGifPutScreenDesc(gif, 64, 48, 1, 0, map);
+  std::vector<GifColorType> colours(static_cast<size_t>(map_size), GifColorType{0, 0, 0});
+  colours[1] = {r, g, b};
+  ColorMapObject* map = GifMakeMapObject(map_size, colours.data());
+  EGifPutScreenDesc(gif, 64, 48, 8, 0, map);
   EGifPutImageDesc(gif, 0, 0, 64, 48, false, nullptr);
   std::vector<GifPixelType> row(64, 1);
   for (int y = 0; y < 48; ++y) EGifPutLine(gif, row.data(), 64);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/host/headless.h"
 #include "platform/machine.h"
@@ -59,6 +60,8 @@ class LastScreen : public pc::HeadlessFrontend {
   bool last_clock_was_read_ = false;
 };
 
+enum class Kind { Ega, Dac, Direct };
+
 struct ScreenRun {
   explicit ScreenRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
     dir = std::filesystem::temp_directory_path() /
@@ -88,6 +91,21 @@ struct ScreenRun {
     dac = fe.dac;
     svga = fe.svga;
     return status;
+  }
+
+  // How the mode on the screen colours its pixels, from the adapter's state.
+  Kind kind() {
+    if (svga.active && svga.bits >= 15) return Kind::Direct;
+    if (m.hw.video.gc(5) & 0x40) return Kind::Dac;  // 256-colour shift: DAC indices
+    return frame.height >= 480 ? Kind::Dac : Kind::Ega;  // 12h and the VESA 16-colour modes
+  }
+  uint32_t via_mode(Kind k, uint8_t r, uint8_t g, uint8_t b) const {
+    switch (k) {
+      case Kind::Ega: return via_ega(r, g, b);
+      case Kind::Dac: return via_dac(r, g, b);
+      case Kind::Direct: return via_direct(r, g, b);
+    }
+    return 0;
   }
 
   uint32_t at(int x, int y) const { return frame.pixels[static_cast<size_t>(y) * frame.width + x]; }
@@ -122,9 +140,9 @@ struct ScreenRun {
     auto f = [](uint8_t c, int size) -> uint32_t {
       if (size >= 8) return c;
       const uint32_t v = static_cast<uint32_t>(c) >> (8 - size);
-      uint32_t out = v << (8 - size);
-      for (int have = size; have < 8; have += size) out |= v << (8 - size) >> have;
-      return out & 0xFF;
+      uint32_t wide = v << (8 - size);
+      for (int have = size; have < 8; have += size) wide |= v << (8 - size) >> have;
+      return wide & 0xFF;
     };
     return f(r, svga.red_size) << 16 | f(g, svga.green_size) << 8 | f(b, svga.blue_size);
   }
@@ -137,5 +155,31 @@ struct ScreenRun {
   std::array<std::array<uint8_t, 3>, 256> dac{};
   pc::SvgaMode svga;
 };
+
+// What the viewer shows for a TIFF pixel that libtiff's RGBA reader gives as r, g, b.
+struct TiffFacts {
+  int bits = 8, samples = 1, photometric = 1;
+  bool colour_map = false;
+};
+inline uint32_t tiff_screen_colour(const ScreenRun& run, Kind k, const TiffFacts& t, uint8_t r, uint8_t g,
+                                   uint8_t b) {
+  const bool black_is_zero = t.photometric == 1;
+  if (t.bits == 4 && !t.colour_map && t.photometric <= 1) {
+    // The fixed grey tables: libtiff's level 17 x sample (or its inverse) back to the
+    // sample, then the table of the mode.
+    const int sample = black_is_zero ? r / 17 : 15 - r / 17;
+    if (k == Kind::Ega) {
+      static constexpr uint8_t kBlackIsZero[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x38, 0x38,
+                                                   0x38, 0x38, 0x07, 0x07, 0x07, 0x07, 0x3F, 0x3F};
+      static constexpr uint8_t kWhiteIsZero[16] = {0x3F, 0x3F, 0x07, 0x07, 0x07, 0x07, 0x07, 0x38,
+                                                   0x38, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00, 0x00};
+      return run.via_register(black_is_zero ? kBlackIsZero[sample] : kWhiteIsZero[sample]);
+    }
+    const auto level = static_cast<uint8_t>(black_is_zero ? 3 * sample : 48 - 3 * sample);
+    return ScreenRun::dac_colour(level, level, level);
+  }
+  if (t.samples == 3 && k != Kind::Direct) return ScreenRun::via_dac(r, r, r);  // red as grey
+  return run.via_mode(k, r, g, b);
+}
 
 }  // namespace decoders_test

@@ -197,5 +197,48 @@ TEST(DisplayVesaScreen, NoModeAndEga) {
   EXPECT_EQ(text_at(s, 12, 29, 20), "No VESA driver found");
 }
 
+TEST(DisplayVesaScreen, DirectColourModeAndTheModeList) {
+  Rig rig;
+  const pc::TextScreen s = vesa_screen(rig, 22);
+  // 14 modes a row from column 5, wrapping after column 70.
+  EXPECT_EQ(text_at(s, 8, 70, 5), "0112 ");
+  EXPECT_EQ(text_at(s, 9, 5, 5), "0113 ");
+  EXPECT_EQ(text_at(s, 9, 45, 4), "011B");
+  EXPECT_EQ(char_at(s, 9, 50), 0xFF) << "the list ends at FFFFh";
+  EXPECT_EQ(text_at(s, 14, 26, 24), "Window B : Not supported");
+  EXPECT_EQ(char_at(s, 15, 37), 0xFF);
+  EXPECT_EQ(text_at(s, 14, 53, 22), "Window size in KB : 64");
+  EXPECT_EQ(text_at(s, 21, 53, 24), "Bytes per line    : 1920");
+  EXPECT_EQ(text_at(s, 20, 26, 22), "Bits per pixel    : 24");
+  EXPECT_EQ(text_at(s, 22, 0, 19), "Red mask size    :8");
+  EXPECT_EQ(text_at(s, 23, 0, 20), "Red field pos    :16");
+  EXPECT_EQ(text_at(s, 23, 26, 20), "Green field pos   :8");
+  EXPECT_EQ(text_at(s, 23, 53, 20), "Blue field pos    :0");
+  EXPECT_EQ(text_at(s, 24, 26, 20), "Direct colour Info:0");
+  EXPECT_EQ(text_at(s, 21, 0, 20), "Memory model     : 6");
+  EXPECT_EQ(attr_at(s, 22, 0), 0x13);
+  EXPECT_EQ(attr_at(s, 22, 18), 0x17);
+}
+
+TEST(DisplayVesaScreen, RequestsWithoutAVesaNumber) {
+  {
+    Rig rig;  // /r14 shows the VESA 800x600x16 mode
+    const pc::TextScreen s = vesa_screen(rig, 14);
+    EXPECT_EQ(text_at(s, 18, 26, 23), "Horizontal pixels : 800");
+    EXPECT_EQ(text_at(s, 20, 26, 21), "Bits per pixel    : 4");
+  }
+  {
+    Rig rig;  // /r32 to /r38 have no mode of the table: number 0, which the BIOS refuses
+    const pc::TextScreen s = vesa_screen(rig, 35);
+    EXPECT_EQ(text_at(s, 18, 29, 18), "Mode not supported");
+    EXPECT_EQ(char_at(s, 12, 31), 0xFF);
+  }
+  {
+    Rig rig;
+    const pc::TextScreen s = vesa_screen(rig, 0);
+    EXPECT_EQ(text_at(s, 18, 29, 16), "No mode selected");
+  }
+}
+
 }  // namespace
 }  // namespace display_test

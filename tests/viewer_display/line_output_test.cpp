@@ -98,8 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         PlanarCase{"vesa104", 12, 64, 200, 40, 17, 495},
         PlanarCase{"vesa104_4k", 12, 4, 200, 40, 17, 495},
         PlanarCase{"vesa106_4k", 15, 4, 161, 30, 400, 400},
+        // 160 bytes a line: line 409 crosses the 64 KB window 96 bytes in, so each plane
+        // crosses on its own and must move only its own window copy.
+        PlanarCase{"vesa106_64k", 15, 64, 403, 30, 301, 395},
         PlanarCase{"bios800", 14, 64, 80, 8, 700, 590}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// 800x600x16 fits one 64 KB window; with a 32 KB window it does not, and its planes must
+// move the window like the bigger modes.
+TEST(DisplayWindow, Mode102WithASmallWindow) {
+  pc::MachineConfig cfg = vesa_profile(4);
+  cfg.vesa.window_size_kb = 32;
+  Rig rig(cfg);
+  rig.picture(300, 40);
+  rig.v.control.switches.mode_request = 10;
+  rig.v.control.switches.position_x = 500;  // bytes 62-100 of each line
+  rig.v.control.switches.position_y = 310;  // line 327 crosses 32 KB 68 bytes in
+  rig.v.display.skip_palette_prep = true;
+  viewer::select_mode_16(rig.v);
+  EXPECT_FALSE(rig.v.display.bank.whole_screen_in_window);
+  identity_palette(rig.m);
+  draw16(rig, 300, 40);
+  expect_screen(rig, 500, 310, 300, 40, pattern16);
+}
 
 TEST(DisplayPlacement16, PositionThatSticksOutIsMovedIn) {
   Rig rig;
@@ -323,8 +344,8 @@ TEST_P(Reduction, KeepsEverySecondPixelAndLine) {
   const ReduceCase& c = GetParam();
   Rig rig;
   // Screen 640x480 (or 320x200): width = 2 x (W - 20), height = 2 x (H - 3).
-  const bool small = c.request == 5;
-  const uint16_t sw = small ? 320 : 640, sh = small ? 200 : 480;
+  const viewer::ModeEntry& mode = *viewer::mode_table_row(static_cast<uint8_t>(c.request));
+  const uint16_t sw = mode.width, sh = mode.height;
   const uint16_t w = static_cast<uint16_t>(2 * (sw - 20)), h = static_cast<uint16_t>(2 * (sh - 3));
   rig.picture(w, h, c.depth == 16 ? 16 : 256);
   rig.v.control.switches.mode_request = c.request;
@@ -349,7 +370,8 @@ TEST_P(Reduction, KeepsEverySecondPixelAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Display, Reduction,
                          ::testing::Values(ReduceCase{"planar", 16, 4}, ReduceCase{"tweaked", 256, 5},
-                                           ReduceCase{"vesa", 256, 9}),
+                                           ReduceCase{"vesa", 256, 9},
+                                           ReduceCase{"planar_vesa", 16, 12}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

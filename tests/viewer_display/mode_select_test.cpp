@@ -145,3 +145,103 @@ TEST(DisplayChoice, PalettePreparationRunsUnlessSkipped) {
 
 }  // namespace
 }  // namespace display_test
+
+namespace display_test {
+namespace {
+
+// A VESA BIOS with little memory lacks the big modes: the automatic choice steps down one
+// mode at a time, asking the BIOS again at each step, and a request is never stepped down.
+TEST(DisplayChoice, StepsDownThroughTheModesTheMemoryHolds) {
+  struct MemoryCase {
+    uint32_t memory_kb;
+    Depth depth;
+    uint16_t w, h, request;
+    int expect;  // table row or -error
+  };
+  const MemoryCase cases[] = {
+      {256, Depth::C16, 1280, 1024, 0, 10},   // 106h and 104h need more than 64 KB a plane
+      {512, Depth::C16, 1280, 1024, 0, 12},
+      {512, Depth::C256, 1280, 1024, 0, 11},  // 107h and 105h do not fit, 103h does
+      {256, Depth::C256, 1280, 1024, 0, 8},   // only 640x400 is left
+      {128, Depth::C256, 1280, 1024, 0, 7},   // nothing left: 360x480 without asking
+      {1024, Depth::Direct, 1280, 1024, 0, 24},  // 11Bh down to 114h, the first that fits
+      {768, Depth::Direct, 640, 480, 0, 21},     // from 112h: 111h fits
+      {64, Depth::Direct, 320, 200, 0, 0},       // not even 10Dh: no direct-colour mode
+      {512, Depth::C256, 100, 100, 16, -20},     // requested: 4F01h refuses it, error 20
+      {512, Depth::C16, 100, 100, 15, -20},
+      {1024, Depth::Direct, 100, 100, 31, -20},
+  };
+  for (const MemoryCase& c : cases) {
+    pc::MachineConfig cfg;
+    cfg.vesa.memory_kb = c.memory_kb;
+    Rig rig(cfg);
+    rig.picture(c.w, c.h);
+    rig.v.control.switches.mode_request = c.request;
+    rig.v.display.skip_palette_prep = true;
+    int got = 0;
+    try {
+      if (c.depth == Depth::C16) viewer::select_mode_16(rig.v);
+      else if (c.depth == Depth::C256) viewer::select_mode_256(rig.v);
+      else if (viewer::select_mode_direct(rig.v) == 0xFFFF) {
+        EXPECT_EQ(rig.v.display.geometry.row, 0);
+      }
+      got = rig.v.display.geometry.row;
+    } catch (const Fatal& f) {
+      got = -f.error;
+    }
+    EXPECT_EQ(got, c.expect) << c.memory_kb << " KB " << c.w << "x" << c.h << " /r" << c.request;
+  }
+}
+
+TEST(DisplayChoice, VesaModeSetErrors) {
+  struct ErrorCase {
+    const char* what;
+    uint8_t win_a, win_b;
+    uint16_t granularity_kb, window_kb;
+    int expect_error;  // 0: set
+  };
+  const ErrorCase cases[] = {
+      {"no writable window", 0x03, 0x03, 64, 64, 20},
+      {"granularity above the window size", 0x07, 0, 128, 64, 40},
+      {"granularity 0 counts the window in KB", 0x07, 0, 0, 64, 0},
+      {"small window", 0x07, 0, 4, 32, 0},
+  };
+  for (const ErrorCase& c : cases) {
+    pc::MachineConfig cfg;
+    cfg.vesa.window_a_attributes = c.win_a;
+    cfg.vesa.window_b_attributes = c.win_b;
+    cfg.vesa.granularity_kb = c.granularity_kb;
+    cfg.vesa.window_size_kb = c.window_kb;
+    Rig rig(cfg);
+    rig.picture(640, 480, 256);
+    rig.v.control.switches.mode_request = 9;
+    int got = 0;
+    try {
+      viewer::select_mode_256(rig.v);
+    } catch (const Fatal& f) {
+      got = f.error;
+    }
+    EXPECT_EQ(got, c.expect_error) << c.what;
+    if (got == 0) {
+      const viewer::BankWindow& b = rig.v.display.bank;
+      EXPECT_EQ(b.granules, c.granularity_kb ? c.window_kb / c.granularity_kb : c.window_kb) << c.what;
+      EXPECT_EQ(b.window_bytes, static_cast<uint16_t>(c.window_kb * 1024u)) << c.what;
+    }
+  }
+}
+
+// A BIOS that reports segment 0 for the writable window means the usual A000h: writing
+// at segment 0 would overwrite the interrupt vectors.
+TEST(DisplayChoice, ZeroWindowSegmentMeansA000) {
+  pc::MachineConfig cfg;
+  cfg.vesa.window_a_attributes = 0x06;  // writable, but reported without a segment
+  Rig rig(cfg);
+  rig.picture(640, 480, 256);
+  rig.v.control.switches.mode_request = 9;
+  viewer::select_mode_256(rig.v);
+  EXPECT_EQ(rig.v.display.bank.window, 0);
+  EXPECT_EQ(rig.v.display.bank.segment, 0xA000);
+}
+
+}  // namespace
+}  // namespace display_test

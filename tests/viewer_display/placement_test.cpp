@@ -69,5 +69,31 @@ TEST(DisplayPlacement, CentringOverridesThePosition) {
   EXPECT_EQ(rig.v.display.placement.position_y, 190);
 }
 
+TEST(DisplayPlacement, ReductionSetUpTwiceOrWithoutAModeIsSafe) {
+  Rig rig;
+  rig.picture(30, 10);
+  rig.v.control.switches.mode_request = 4;
+  rig.v.control.switches.reduce = 1;
+  rig.v.control.switches.reduce_x = 2000;
+  rig.v.control.switches.reduce_y = 10;
+  rig.v.display.skip_palette_prep = true;
+  viewer::select_mode_16(rig.v);
+  viewer::setup_reduction(rig.v);
+  ASSERT_TRUE(rig.v.display.reduction.reduce);
+  const uint32_t rx = rig.v.display.reduction.ratio_x, ry = rig.v.display.reduction.ratio_y;
+  EXPECT_EQ(rx, 150u);  // 30 x 100 / 20
+  EXPECT_EQ(ry, 2u);    // 10 x 100 / 470
+  // A second set-up still fits into the screen, not into the picture's 10 lines.
+  viewer::setup_reduction(rig.v);
+  EXPECT_EQ(rig.v.display.reduction.ratio_x, rx);
+  EXPECT_EQ(rig.v.display.reduction.ratio_y, ry);
+
+  Rig none;  // no mode chosen: nothing to fit into, and no division by 0
+  none.picture(100, 100);
+  none.v.display.reduction.reduce = true;
+  viewer::setup_reduction(none.v);
+  EXPECT_FALSE(none.v.display.reduction.reduce);
+}
+
 }  // namespace
 }  // namespace display_test

@@ -356,3 +356,48 @@ TEST(InfoTiff, SlideShowShowsEachPicturesLength) {
 
 }  // namespace
 }  // namespace info_test
+
+namespace info_test {
+namespace {
+
+// Directory values no writer would make: counts far beyond the file and the buffer, offsets
+// past the end, zero counts. An offset DOS cannot seek to is the fatal seek error; otherwise
+// the pages show what can be read, page and print, and leave.
+TEST(InfoTiff, ArraysPastTheFileOrTheBufferEndCleanly) {
+  struct Raw {
+    uint16_t tag, type;
+    uint32_t count, value;
+  };
+  const struct {
+    Raw entries[3];
+    bool pages;  // false: the seek fails and the fatal message ends the run
+  } cases[] = {
+      {{{258, 3, 0xFFFFFFFFu, 0x7FFFFFF0u}, {273, 4, 0xFFFFFFFFu, 0xFFFFFF00u}, {320, 3, 0xFFFFu, 0x10u}}, false},
+      {{{258, 3, 0, 0}, {279, 3, 100000, 8}, {320, 3, 0xFFFFu, 0x10u}}, true},
+      {{{258, 3, 5, 0x100000u}, {273, 4, 0xFFFFFFFFu, 0x20000u}, {320, 3, 0xFFFFFFFFu, 0x30000u}}, true},
+      {{{273, 3, 7, 0x12345}, {279, 4, 0, 0}, {320, 3, 0, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    Bytes f = {'I', 'I', 42, 0};
+    put32(f, 4, 8);
+    put16(f, 8, 3);
+    f.resize(8 + 2 + 3 * 12 + 4 + 200, 0x33);
+    for (size_t i = 0; i < 3; ++i) {
+      const size_t at = 10 + 12 * i;
+      put16(f, at, c.entries[i].tag);
+      put16(f, at + 2, c.entries[i].type);
+      put32(f, at + 4, c.entries[i].count);
+      put32(f, at + 8, c.entries[i].value);
+    }
+    InfoRun run;
+    run.file("ODD.TIF", f);
+    std::string script;
+    for (int i = 0; i < 4; ++i) script += "key Right\n";
+    ASSERT_EQ(run.run("ODD.TIF /h", script + "key p\nkey 1\nkey Esc\n"), 0);
+    // The printout ran, so the pages were up and their keys worked.
+    EXPECT_EQ(!run.printed_lines().empty(), c.pages);
+  }
+}
+
+}  // namespace
+}  // namespace info_test

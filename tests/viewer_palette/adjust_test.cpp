@@ -77,6 +77,10 @@ TEST(Adjust, StepsAndTheirOppositesGiveBackThePictureExactly) {
       {"4446e5", t},
       {"66r", shifted(shifted(t, 2, 1), 2, 2)},
       {"44gb", shifted(t, -2, 0)},
+      // A brightness step moves the component levels too, so these still come back.
+      {"e4t6", t},
+      {"6et4", t},
+      {"v66n44", t},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

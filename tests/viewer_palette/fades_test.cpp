@@ -145,6 +145,16 @@ TEST(PaletteBlankShow, EachKindBlanksItsHardwareAndShowsTheBuffer) {
   viewer::palette_blank(r.v, PaletteKind::Dac256);
   EXPECT_EQ(read_dac(r.m.hw), Dac{});
   EXPECT_EQ(r.v.display.hardware_palette, Dac{});
+
+  // The 16-entry kind blanks DAC registers 0 to 254 and leaves the last one.
+  r.m.video.set_mode(0x12);
+  r.m.video.set_dac_block(0, 256, full);
+  r.v.display.hardware_palette = full;
+  viewer::palette_blank(r.v, PaletteKind::Dac16);
+  const Dac after = read_dac(r.m.hw);
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + 255 * 3, [](uint8_t x) { return x == 0; }));
+  EXPECT_EQ(after[255 * 3], full[255 * 3]);
+  EXPECT_EQ(r.v.display.hardware_palette, Dac{});
 }
 
 // 640x350 in 16 colours: the picture (colour 15 everywhere) on the first page.

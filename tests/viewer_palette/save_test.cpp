@@ -257,6 +257,41 @@ TEST(SaveGif, ReadOnlyDestinationIsDeniedForFiveSecondsAndUntouched) {
   EXPECT_EQ(run.read("ro.gif"), other);
 }
 
+// After a refused palette the field offers the name typed last, and the palette that goes
+// into the next file is the adjusted one, not shifted a second time.
+TEST(SaveGif, SecondTryAfterAPaletteErrorKeepsTheNameAndWritesThePaletteOnce) {
+  ViewerRun run;
+  run.file("pic.gif", make_gif(256, true));
+  run.file("small.gif", make_gif(16, true));
+  const Bytes small = run.read("small.gif");
+  ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("small.gif") + "key y\nkey Enter\n" +
+                                         name_keys("new.gif") + kPause + "key Enter\n"),
+            0);
+  EXPECT_TRUE(run.showed("Palette size in destination picture"));
+  bool offered = false;  // the edit box again, its field holding the last name
+  for (const auto& screen : run.screens)
+    offered = offered || (screen.find(" Save Palette ") != std::string::npos &&
+                          screen.compare(12 * 80 + 3, 10, "small.gif ") == 0);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(run.read("small.gif"), small);
+  EXPECT_EQ(giflib_palette(run.dir / "new.gif"), brightened(256));
+}
+
+// The destination's drive: a leading backslash, a first character below "A" with a dot
+// early, and a letter with its colon (with or without a path after it) all reach C:.
+TEST(SaveGif, NamesOnTheCurrentDriveOrWithTheirDriveAreAccepted) {
+  for (const char* typed : {"\\new.gif", ".\\new.gif", "c:new.gif", "C:\\new.gif"}) {
+    SCOPED_TRACE(typed);
+    pc::MachineConfig cfg;
+    cfg.floppies[0].present = true;  // A: without a disk: a wrong drive rule would find it
+    ViewerRun run(cfg);
+    run.file("pic.gif", make_gif(256, true));
+    ASSERT_EQ(run.run("pic.gif /b /x", kOpen + name_keys(typed) + kPause + "key Enter\n"), 0);
+    EXPECT_TRUE(run.showed("Copy completed successfully"));
+    EXPECT_EQ(giflib_palette(run.dir / "new.gif"), brightened(256));
+  }
+}
+
 TEST(SaveGif, CopyThatCannotTakeThePaletteIsDeleted) {
   ViewerRun run;
   run.file("pic.gif", make_gif(256, false, 16, false));  // no colour table at all

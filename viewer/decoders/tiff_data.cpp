@@ -23,7 +23,10 @@ enum class Member : uint8_t { Bit1, Bit4, Palette8, Direct8 };
 class RowBuilder {
  public:
   RowBuilder(Viewer& v, Member member)
-      : v_(v), member_(member), spp_(v.decoders.tiff.samples_per_pixel) {
+      : v_(v), member_(member), spp_(v.decoders.tiff.samples_per_pixel),
+        // A WhiteIsZero grey picture in direct colour: its samples are inverted as the
+        // palette path's grey ramp inverts them, or it would show as its own negative.
+        invert_(spp_ == 1 && v.decoders.tiff.photometric == 0) {
     width_ = static_cast<uint16_t>(v.decoders.tiff.width_minus_1 + 1);
     last_row_ = static_cast<uint16_t>(v.decoders.tiff.length_minus_1);
     switch (member) {
@@ -54,7 +57,8 @@ class RowBuilder {
         break;
       case Member::Direct8:
         if (spp_ == 1)
-          pixels_[3 * pixel_] = pixels_[3 * pixel_ + 1] = pixels_[3 * pixel_ + 2] = b;
+          pixels_[3 * pixel_] = pixels_[3 * pixel_ + 1] = pixels_[3 * pixel_ + 2] =
+              invert_ ? static_cast<uint8_t>(255 - b) : b;
         else
           pixels_[3 * pixel_ + 2 - sample_] = b;  // red, green, blue stored blue first
         break;
@@ -102,6 +106,7 @@ class RowBuilder {
   Viewer& v_;
   Member member_;
   uint16_t spp_;
+  bool invert_;
   uint16_t width_ = 0, last_row_ = 0, row_ = 0;
   uint32_t row_bytes_ = 0, in_row_ = 0, pixel_ = 0;
   uint16_t sample_ = 0;
@@ -332,7 +337,9 @@ void decode_tiff_picture(Viewer& v) {
     member = bits == 1 ? Member::Bit1 : Member::Bit4;
     v.display.skip_palette_prep = false;
     select_mode_16(v);
-    if (bits == 1) {
+    // A bilevel palette picture shows both entries of its colour map; otherwise 0 or 1 is
+    // white by the photometric interpretation.
+    if (bits == 1 && !(t.photometric == 3 && t.colour_map_present)) {
       if (t.photometric == 1)
         for (uint8_t i = 1; i < 16; ++i) put_white(v, i);
       else

@@ -24,10 +24,15 @@ void setup_reduction(Viewer& v) {
   const uint32_t reduce_x = switches(v).reduce_x;
   const uint32_t reduce_y = switches(v).reduce_y;
   const uint32_t screen_w = d.geometry.width;
-  const uint32_t screen_h = d.geometry.height;
+  // The real screen lines: the height below is replaced by the picture's, and a second
+  // set-up must not fit the picture into that.
+  const uint32_t screen_h = d.geometry.lines;
   const uint32_t w = d.picture.width;
   const uint32_t h = d.picture.height;
-  if ((w + reduce_x <= screen_w && h + reduce_y <= screen_h) || (w <= 20 && h <= 20)) {
+  // Without a screen of at least 20 x 20 pixels there is nothing to fit into (and the
+  // ratios below would divide by 0).
+  if ((w + reduce_x <= screen_w && h + reduce_y <= screen_h) || (w <= 20 && h <= 20) ||
+      screen_w < 20 || screen_h < 20) {
     r.reduce = false;
     return;
   }

@@ -323,9 +323,11 @@ void prepare_packing(Viewer& v, bool deep) {
     for (int r = 0; r < 3; ++r) {
       const int c = rank[r];
       const unsigned drop = 8u - std::min<uint8_t>(sizes[c], 8);
+      // A field that starts beyond the word adds nothing to it.
+      const unsigned at = positions[c];
       for (unsigned value = 0; value < 256; ++value) {
         const uint32_t field = value >> drop;
-        uint32_t word = r == 0 ? field : (field << positions[c]);
+        uint32_t word = r == 0 ? field : at < 16 ? (field << at) : 0;
         if (r == 2) word &= 0xFF00;
         pk.word[c][value] = static_cast<uint16_t>(word);
       }

@@ -118,7 +118,9 @@ uint8_t destination_drive(Viewer& v, const std::string& name) {
       return static_cast<uint8_t>((first & ~0x20) - 'A' + 1);
     return current;
   }
-  if (first < 'A' && name.substr(0, 8).find('.') != std::string::npos) return current;
+  // Bytes of 80h and above count as above "A", as they would in an unsigned compare.
+  if (static_cast<unsigned char>(first) < 'A' && name.substr(0, 8).find('.') != std::string::npos)
+    return current;
   return 0;
 }
 

@@ -1,0 +1,274 @@
+// The error window on the real text screen, raised by real failures of the machine's DOS:
+// a write to a read-only mount and a read of a floppy drive without a disk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shared/doserror/critical.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using doserror::CriticalErrorWindow;
+using pc::CriticalAnswer;
+namespace key = ui::key;
+
+struct Terminated {};
+
+struct ScreenDiskRig {
+  explicit ScreenDiskRig(bool viewer = false)
+      : dir(fs::temp_directory_path() / ("doserr_screen_" + std::to_string(::getpid()))),
+        rig(viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager(), config(),
+            uitest::kTextSegment),
+        cew(rig.tk, {.viewer = viewer, .terminate = [this] {
+                       ++terminated;
+                       throw Terminated{};
+                     }}) {
+    fs::create_directories(dir);
+    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), {.read_only = true}).ok());
+    rig.m.dos.select_drive(2);
+    cew.install();
+  }
+  ~ScreenDiskRig() { fs::remove_all(dir); }
+  static pc::MachineConfig config() {
+    pc::MachineConfig cfg;
+    cfg.floppies[0].present = true;
+    cfg.floppies[0].disk_in = false;
+    return cfg;
+  }
+
+  // What the adapter shows when the window next waits for input.
+  struct Shown {
+    bool text_mode = false;
+    std::vector<std::string> rows;
+    std::vector<std::vector<uint8_t>> attrs;
+    bool cursor_visible = false;
+    int cursor_row = -1, cursor_column = -1;
+  };
+  std::vector<Shown> shown;
+  void look() {
+    rig.script.steps.push_back([this](pc::Hardware& hw) {
+      const pc::TextScreen t = hw.video.text_screen();
+      Shown s;
+      s.text_mode = t.text_mode;
+      for (int r = 0; r < t.rows; ++r) {
+        std::string row;
+        std::vector<uint8_t> a;
+        for (int c = 0; c < t.columns; ++c) {
+          row.push_back(static_cast<char>(t.cells[static_cast<size_t>(r * t.columns + c)].ch));
+          a.push_back(t.cells[static_cast<size_t>(r * t.columns + c)].attr);
+        }
+        s.rows.push_back(row);
+        s.attrs.push_back(a);
+      }
+      s.cursor_visible = t.cursor_visible;
+      s.cursor_row = t.cursor_row;
+      s.cursor_column = t.cursor_column;
+      shown.push_back(std::move(s));
+    });
+  }
+  std::vector<uint16_t> screen() {
+    std::vector<uint16_t> v;
+    for (const auto& c : rig.m.hw.video.text_screen().cells)
+      v.push_back(static_cast<uint16_t>(c.ch | c.attr << 8));
+    return v;
+  }
+
+  fs::path dir;
+  uitest::Rig rig;
+  CriticalErrorWindow cew;
+  int terminated = 0;
+};
+
+TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    int windows;        // how often the window came up
+    bool terminates;
+  };
+  const Case cases[] = {
+      {"Retry, then Return", {key::kEnter, key::kEnd, key::kEnter}, 2, false},
+      {"Terminate", {key::kDown, key::kEnter}, 1, true},
+      {"Return", {key::kEnd, key::kEnter}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenDiskRig d;
+    d.rig.tk.input.mouse.present = false;
+    for (int r = 0; r < 25; ++r)
+      for (int col = 0; col < 80; ++col)
+        d.rig.tk.write_cell(static_cast<uint8_t>(r), static_cast<uint8_t>(col), 0x1E,
+                            static_cast<uint8_t>('a' + (r + col) % 26));
+    const auto before = d.screen();
+    d.look();
+    d.rig.key(c.keys[0]);
+    if (c.windows == 2) d.look();
+    for (size_t i = 1; i < c.keys.size(); ++i) d.rig.key(c.keys[i]);
+    if (c.terminates) {
+      EXPECT_THROW(d.rig.m.dos.create("C:\\NEW.GIF", 0), Terminated);
+    } else {
+      const auto r = d.rig.m.dos.create("C:\\NEW.GIF", 0);
+      EXPECT_TRUE(r.carry);
+      EXPECT_EQ(r.ax, 83) << "fail on INT 24h";
+    }
+    EXPECT_FALSE(fs::exists(d.dir / "NEW.GIF")) << "nothing written";
+    ASSERT_EQ(d.shown.size(), static_cast<size_t>(c.windows));
+    const auto& s = d.shown[0];
+    ASSERT_TRUE(s.text_mode);
+    const uint8_t a = ui::kDefaultScheme[ui::slot::kErrorBox];
+    EXPECT_EQ(s.rows[1].substr(10, 59), "\xDA" + std::string(57, '\xC4') + "\xBF");
+    EXPECT_EQ(s.rows[2].substr(12, 55),
+              std::string(23, '\xB0') + " ERROR! " + std::string(24, '\xB0'));
+    EXPECT_EQ(s.rows[3].substr(11, 57), std::string(57, ' '));
+    EXPECT_EQ(s.rows[4].substr(12, 41), " Error Code         : Write Protect Error");
+    // Creating a file writes its entry into the root directory of C:.
+    EXPECT_EQ(s.rows[5].substr(12, 50), " Drive C            : Error Writing Root Directory");
+    EXPECT_EQ(s.rows[6].substr(12, 42), " Extended Error Code: Disk Write-Protected");
+    EXPECT_EQ(s.rows[7].substr(12, 27), " Error Class        : Media");
+    EXPECT_EQ(s.rows[8].substr(12, 46), " Recommended Action : Correct error then Retry");
+    EXPECT_EQ(s.rows[9].substr(12, 34), " Error location     : Block Device");
+    EXPECT_EQ(s.rows[10].substr(12, 55), std::string(55, '\xC4'));
+    EXPECT_EQ(s.rows[11].substr(12, 37), "                         Retry       ");
+    EXPECT_EQ(s.rows[12].substr(12, 37), "                     Terminate TAM   ");
+    EXPECT_EQ(s.rows[13].substr(12, 37), "                     Return to TAM   ");
+    EXPECT_EQ(s.rows[14].substr(12, 55), std::string(55, '\xC4'));
+    EXPECT_EQ(s.rows[16].substr(12, 54), "    Press 'R' to display registers at time of error   ");
+    EXPECT_EQ(s.rows[19].substr(10, 1), "\xC0");
+    EXPECT_EQ(s.rows[19].substr(68, 1), "\xD9");
+    // The focused bar is the button's 19 cells reversed; the rest of the row is not.
+    for (int col = 30; col <= 48; ++col) EXPECT_EQ(s.attrs[11][static_cast<size_t>(col)], ui::reversed(a));
+    EXPECT_EQ(s.attrs[11][29], a);
+    EXPECT_EQ(s.attrs[11][49], a);
+    EXPECT_EQ(s.attrs[12][30], a);
+    // The shadow of the window.
+    EXPECT_EQ(s.attrs[20][12], ui::kShadowAttribute);
+    EXPECT_EQ(s.attrs[5][69], ui::kShadowAttribute);
+    EXPECT_EQ(s.cursor_row, 2);
+    EXPECT_EQ(s.cursor_column, 42);
+    EXPECT_EQ(d.terminated, c.terminates ? 1 : 0);
+    if (!c.terminates) {
+      EXPECT_EQ(d.screen(), before) << "what lay under the window is back";
+      EXPECT_EQ(d.cew.error_state, 1);
+      EXPECT_EQ(d.cew.retried, c.windows == 2);
+      const pc::TextScreen t = d.rig.m.hw.video.text_screen();
+      EXPECT_EQ(t.cursor_row, 0);
+      EXPECT_EQ(t.cursor_column, 0);
+    }
+  }
+}
+
+TEST(DosErrorScreen, EmptyFloppyAndTheRegisterPage) {
+  ScreenDiskRig d;
+  d.look();
+  d.rig.key('R');
+  d.look();
+  d.rig.key('r');
+  d.look();
+  d.rig.keys({key::kEnd, key::kEnter});
+  const auto r = d.rig.m.dos.open("A:\\PIC.GIF", 0);
+  EXPECT_TRUE(r.carry);
+  ASSERT_EQ(d.shown.size(), 3u);
+  const auto& first = d.shown[0];
+  EXPECT_EQ(first.rows[4].substr(12, 37), " Error Code         : Drive Not Ready");
+  EXPECT_EQ(first.rows[5].substr(12, 21), " Drive A            :");
+  EXPECT_EQ(first.rows[6].substr(12, 37), " Extended Error Code: Drive Not Ready");
+
+  // Shown: a rule on row 14 from column 12 to 64 and the three register lines from column 15.
+  const auto& regs = d.shown[1];
+  EXPECT_EQ(regs.rows[14].substr(12, 53), std::string(53, '\xC4'));
+  EXPECT_EQ(regs.rows[15].substr(15, 10), "AX = 3D00 ") << "the open call that failed";
+  EXPECT_EQ(regs.rows[15].substr(15, 49), d.cew.register_lines[0]);
+  EXPECT_EQ(regs.rows[16].substr(15, 49), d.cew.register_lines[1]);
+  EXPECT_EQ(regs.rows[17].substr(15, 50), d.cew.register_lines[2]);
+  EXPECT_EQ(regs.rows[17].substr(15 + 32, 18), " Flags = --I------") << "interrupts on";
+  EXPECT_EQ(regs.rows[17].substr(15 + 28, 4), "0100") << "IP of the interrupted call";
+  EXPECT_EQ(regs.rows[14].substr(65, 2), first.rows[14].substr(65, 2));
+  EXPECT_EQ(regs.attrs[15][20], ui::kDefaultScheme[ui::slot::kErrorBox]);
+
+  // Hidden again: rows 15 to 17 blank and the "Press 'R'" line back on row 16.
+  const auto& hidden = d.shown[2];
+  for (int row = 14; row <= 18; ++row) EXPECT_EQ(hidden.rows[static_cast<size_t>(row)], first.rows[static_cast<size_t>(row)]) << row;
+}
+
+TEST(DosErrorScreen, ViewerWindowSwitchesToTextAndBack) {
+  ScreenDiskRig d(true);
+  d.rig.m.video.set_mode(0x12);
+  d.rig.m.video.set_cursor_position(0, 5, 7);
+  // The viewer may be drawing on another page; the window stands on the page mode 3 shows.
+  d.rig.tk.settings.page_offset = 0x1000;
+  d.look();
+  d.rig.keys({key::kEnd, key::kEnter});
+  const auto r = d.rig.m.dos.open("A:\\PIC.GIF", 0);
+  EXPECT_TRUE(r.carry);
+  ASSERT_EQ(d.shown.size(), 1u);
+  const auto& s = d.shown[0];
+  ASSERT_TRUE(s.text_mode) << "the window needs 80x25 text";
+  EXPECT_EQ(s.rows[4].substr(12, 37), " Error Code         : Drive Not Ready");
+  EXPECT_EQ(s.rows[12].substr(30, 19), " Terminate PIXORAM ");
+  EXPECT_EQ(s.rows[13].substr(30, 19), " Return to PIXORAM ");
+  EXPECT_EQ(s.attrs[4][12], 0x47) << "light grey on red";
+  EXPECT_EQ(s.attrs[1][10], 0x47);
+  EXPECT_EQ(s.attrs[11][30], 0x74) << "the focused bar";
+  EXPECT_EQ(s.attrs[12][30], 0x47);
+  // Closed: the start-up mode again, the cursor where it was.
+  EXPECT_EQ(d.rig.m.video.get_mode().mode, 3);
+  const pc::CursorInfo cur = d.rig.m.video.get_cursor(0);
+  EXPECT_EQ(cur.row, 5);
+  EXPECT_EQ(cur.column, 7);
+  EXPECT_EQ(d.rig.tk.settings.page_offset, 0x1000) << "the viewer's settings come back";
+}
+
+// A device header of the machine's memory for errors on devices.
+void write_header(pc::Machine& m, uint32_t at, uint16_t attributes, const char* name) {
+  m.mem.write16(at + 4, attributes);
+  for (uint32_t i = 0; i < 8; ++i) m.mem.write8(at + 10 + i, static_cast<uint8_t>(name[i]));
+}
+
+TEST(DosErrorScreen, DeviceLinesAndTerminateOnlyWindow) {
+  const uint8_t L = pc::mouse_button::kLeft;
+  struct Case {
+    const char* name;
+    uint16_t attributes;
+    std::function<void(ScreenDiskRig&)> answer;
+    std::string device_line;
+  };
+  const Case cases[] = {
+      {"Enter, printer", 0x8000, [](ScreenDiskRig& d) { d.rig.key(key::kEnter); },
+       " Device: LPT1    "},
+      {"Ctrl-C", 0x8000, [](ScreenDiskRig& d) { d.rig.key(key::kCtrlC); }, " Device: LPT1    "},
+      {"click, block device", 0x0000,
+       [L](ScreenDiskRig& d) {
+         d.rig.mouse(12, 40, L);  // beside the only button: nothing
+         d.rig.mouse(12, 40, 0);
+         d.rig.mouse(11, 48, L);
+       },
+       " Unknown Character (0) Device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenDiskRig d;
+    d.rig.enable_mouse();
+    constexpr uint32_t kHeader = 0x7000;
+    write_header(d.rig.m, kHeader, c.attributes, "LPT1    ");
+    d.look();
+    c.answer(d);
+    pc::CriticalError e;
+    e.ah = 0x80;  // not a disk error; no answer but Terminate allowed
+    e.di = 0x09;
+    e.device_header = kHeader;
+    EXPECT_THROW(d.cew.handle(e), Terminated);
+    ASSERT_FALSE(d.shown.empty());
+    const auto& s = d.shown[0];
+    EXPECT_EQ(s.rows[4].substr(12, 42), " Error Code         : Printer Out Of Paper");
+    EXPECT_EQ(s.rows[5].substr(12, c.device_line.size()), c.device_line);
+    EXPECT_EQ(s.rows[11].substr(30, 19), "   Terminate TAM   ");
+    EXPECT_EQ(s.rows[12].substr(12, 37), std::string(37, ' ')) << "one button only";
+    ASSERT_EQ(d.cew.buttons.size(), 1u);
+    EXPECT_EQ(d.terminated, 1);
+  }
+}
+
+}  // namespace

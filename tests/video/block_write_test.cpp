@@ -1,0 +1,171 @@
+// Block writes into video memory take whole runs at once (memcpy for packed and chain-4
+// memory, word operations for the planar write mode 0). Each case here writes the same
+// bytes with the same registers, latches and memory once as a block and once byte by byte
+// through the adapter's single-byte path, and the two memories and latches must agree.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/video/video_fixture.h"
+
+namespace pc {
+namespace {
+
+using namespace video_test;
+
+struct Organisation {
+  const char* name;
+  uint16_t mode;          // BIOS mode, or a VESA mode (>= 100h) set through 4F02h
+  uint16_t window;        // VESA: window A position for the case
+  uint32_t base;          // where the writes start, from A0000h
+};
+
+struct Registers {
+  uint8_t write_mode = 0;
+  uint8_t map_mask = 0x0F;
+  uint8_t set_reset = 0;
+  uint8_t enable = 0;     // set/reset enable
+  uint8_t rotate = 0;
+  uint8_t func = 0;       // 0 replace, 1 AND, 2 OR, 3 XOR
+  uint8_t bit_mask = 0xFF;
+  uint8_t map = 0xFF;     // memory map select; FFh: as the mode set it
+};
+
+std::string describe(const Registers& r, uint32_t offset, size_t length) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "write mode %d, map mask %X, set/reset %X enable %X, rotate %d, func %d, "
+                "bit mask %02X, map %d, at %05X length %zu",
+                r.write_mode, r.map_mask, r.set_reset, r.enable, r.rotate, r.func, r.bit_mask,
+                r.map, offset, length);
+  return text;
+}
+
+class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
+ protected:
+  void SetUp() override {
+    const Organisation& o = GetParam();
+    for (Machine* m : {&block_, &bytes_}) {
+      if (o.mode >= 0x100) {
+        ASSERT_EQ(m->video.vbe_set_mode(o.mode), 0x004F);
+        m->video.vbe_window(0, 0, o.window);
+      } else {
+        m->video.set_mode(static_cast<uint8_t>(o.mode));
+      }
+    }
+    // Memory that is not zero, so that bytes wrongly kept or wrongly replaced both show.
+    pattern_.resize(block_.hw.video.vram().size());
+    std::mt19937 rng(7);
+    for (auto& b : pattern_) b = static_cast<uint8_t>(rng());
+    gc5_ = gc_in(block_, 5) & ~0x03;
+    gc6_ = gc_in(block_, 6);
+  }
+
+  // Writes `data` at `offset` in both machines with registers `r` and compares.
+  void check(const Registers& r, uint32_t offset, const std::vector<uint8_t>& data) {
+    SCOPED_TRACE(describe(r, offset, data.size()));
+    for (Machine* m : {&block_, &bytes_}) {
+      std::memcpy(m->hw.video.vram().data(), pattern_.data(), pattern_.size());
+      gc(*m, 5, gc5_);
+      gc(*m, 6, gc6_);
+      m->hw.video.mem_read(offset + 3);  // the latches: the same cell in both
+      seq(*m, 2, r.map_mask);
+      gc(*m, 0, r.set_reset);
+      gc(*m, 1, r.enable);
+      gc(*m, 3, static_cast<uint8_t>(r.rotate | (r.func << 3)));
+      gc(*m, 5, static_cast<uint8_t>(gc5_ | r.write_mode));
+      gc(*m, 8, r.bit_mask);
+      if (r.map != 0xFF) gc(*m, 6, static_cast<uint8_t>((gc6_ & ~0x0C) | (r.map << 2)));
+    }
+    block_.mem.write(Memory::kVideoStart + offset, data);
+    for (size_t i = 0; i < data.size(); ++i)
+      bytes_.hw.video.mem_write(offset + static_cast<uint32_t>(i), data[i]);
+
+    auto a = block_.hw.video.vram(), b = bytes_.hw.video.vram();
+    if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
+      size_t i = 0;
+      while (a[i] == b[i]) ++i;
+      ADD_FAILURE() << "memory differs first at byte " << i << " (plane " << i % 4
+                    << ", offset " << std::hex << i / 4 << "): block " << int{a[i]}
+                    << ", byte by byte " << int{b[i]};
+    }
+    EXPECT_EQ(block_.hw.video.latches(), bytes_.hw.video.latches());
+  }
+
+  Machine block_, bytes_;
+  std::vector<uint8_t> pattern_;
+  uint8_t gc5_ = 0, gc6_ = 0;
+};
+
+TEST_P(VideoBlockWrites, AgreeWithTheByteByBytePath) {
+  const uint32_t base = GetParam().base;
+  // The register settings: the plain single-plane write the line output uses, every plane,
+  // set/reset, the logical operations and bit mask (all on the fast path), and the settings
+  // that must take the exact byte path (rotation, write modes 1-3).
+  const Registers settings[] = {
+      {.map_mask = 0x01},
+      {.map_mask = 0x08},
+      {.map_mask = 0x0F},
+      {.map_mask = 0x0F, .set_reset = 0x04, .enable = 0x05},
+      {.map_mask = 0x06, .set_reset = 0x0A, .enable = 0x0F},
+      {.map_mask = 0x0F, .func = 1},
+      {.map_mask = 0x03, .func = 2, .bit_mask = 0x3C},
+      {.map_mask = 0x0F, .func = 3, .bit_mask = 0x00},
+      {.map_mask = 0x0D, .set_reset = 0x01, .enable = 0x03, .func = 3, .bit_mask = 0xA5},
+      {.map_mask = 0x00},
+      {.map_mask = 0x01, .rotate = 3},
+      {.write_mode = 1, .map_mask = 0x0F},
+      {.write_mode = 2, .map_mask = 0x0F, .bit_mask = 0x81},
+      {.write_mode = 3, .map_mask = 0x0F, .set_reset = 0x09, .rotate = 2, .bit_mask = 0xF0},
+      {.map_mask = 0x0F, .map = 0},  // 128 KB map: a run wraps at 64 KB of the plane
+      {.map_mask = 0x02, .map = 2},  // B0000h: writes at A0000h are lost
+  };
+  // Lengths around the 16-byte steps of the word path, a line, and runs that cross the
+  // 64 KB wrap or the end of the memory map.
+  struct Span {
+    uint32_t offset;
+    size_t length;
+  };
+  const Span spans[] = {{0x10, 1},      {0x25, 15},  {0x100, 16},  {0x321, 17},
+                        {0x1000, 161},  {0xFFF0, 40}, {0x7FF8, 24}, {0x1FFF0, 16}};
+  std::mt19937 rng(11);
+  auto bytes_of = [&](size_t n) {
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    return v;
+  };
+  for (const Registers& r : settings)
+    for (const Span& s : spans) {
+      uint32_t offset =
+          std::min<uint32_t>(base + s.offset, 0x20000 - static_cast<uint32_t>(s.length));
+      check(r, offset, bytes_of(s.length));
+    }
+  // And a sweep of settings drawn at random, weighted towards write mode 0 unrotated.
+  for (int i = 0; i < 40; ++i) {
+    Registers r;
+    uint32_t x = static_cast<uint32_t>(rng());
+    r.write_mode = (x & 7) < 5 ? 0 : static_cast<uint8_t>(1 + (x >> 3) % 3);
+    r.map_mask = static_cast<uint8_t>((x >> 5) & 0x0F);
+    r.set_reset = static_cast<uint8_t>((x >> 9) & 0x0F);
+    r.enable = (x & 0x2000) ? static_cast<uint8_t>((x >> 14) & 0x0F) : 0;
+    r.rotate = (x & 0x40000) ? static_cast<uint8_t>((x >> 19) & 7) : 0;
+    r.func = static_cast<uint8_t>((x >> 22) & 3);
+    r.bit_mask = (x & 0x1000000) ? static_cast<uint8_t>(rng()) : 0xFF;
+    uint32_t offset = base + static_cast<uint32_t>(rng()) % 0x7000;
+    check(r, offset, bytes_of(1 + static_cast<size_t>(rng()) % 300));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memories, VideoBlockWrites,
+    ::testing::Values(Organisation{"Planar", 0x12, 0, 0}, Organisation{"Chain4", 0x13, 0, 0},
+                      Organisation{"OddEven", 0x03, 0, 0x18000},
+                      Organisation{"SvgaPlanar", 0x106, 3, 0},
+                      Organisation{"SvgaPacked", 0x101, 3, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace pc
