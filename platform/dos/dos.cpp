@@ -25,6 +25,7 @@ constexpr ErrorInfo kErrorInfo[] = {
     {kBadFormat, 9, 3, 1},       {kBadAccess, 7, 4, 1},     {kBadDrive, 8, 3, 2},
     {kCurrentDir, 3, 3, 2},      {kNoMoreFiles, 8, 3, 2},   {kWriteProtect, 11, 7, 2},
     {kNotReady, 2, 7, 2},        {kGeneralFailure, 5, 4, 2}, {kFileExists, 12, 3, 2},
+    {kOutOfPaper, 2, 7, 4},      {kWriteFault, 5, 4, 2},     {kReadFault, 5, 4, 2},
     {kFailOnInt24, 13, 4, 2},
 };
 
@@ -54,21 +55,14 @@ DosResult fail(Dos::State& s, uint16_t code) {
   return DosResult{true, code};
 }
 
-Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t area,
-                 bool write, uint16_t function_ax, uint16_t bx, uint16_t cx) {
+namespace {
+
+Outcome raise_critical(Machine& m, Dos::State& s, CriticalError e, uint16_t function_ax,
+                       uint16_t bx, uint16_t cx) {
   m.hw.activity.work();
-  // The extended error a handler reads with 59h is the hardware error behind the call.
-  set_extended(s, static_cast<uint16_t>(kWriteProtect + code));
   const InterruptVector& v = s.vectors[0x24];
   // No handler of the program's own (or an error inside the handler): DOS fails the call.
   if (!v.handler || s.in_critical) return Outcome::Fail;
-  CriticalError e;
-  // Fail and retry are allowed; ignore is not offered, since it would report lost data as
-  // written.
-  e.ah = static_cast<uint8_t>(0x08 | 0x10 | ((area & 3) << 1) | (write ? 1 : 0));
-  e.al = drive;
-  e.di = code;
-  e.device_header = linear(kDataSegment, kDiskDeviceHeader);
   const uint16_t psp = current_psp(s);
   e.interrupted = Registers{function_ax, bx, cx, 0, 0, 0, 0, psp, psp, 0x0202,
                             psp, 0x0100, psp, 0xFFFE};
@@ -94,6 +88,35 @@ Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t
       break;
   }
   return Outcome::Fail;
+}
+
+}  // namespace
+
+Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t area,
+                 bool write, uint16_t function_ax, uint16_t bx, uint16_t cx) {
+  // The extended error a handler reads with 59h is the hardware error behind the call.
+  set_extended(s, static_cast<uint16_t>(kWriteProtect + code));
+  CriticalError e;
+  // Fail and retry are allowed; ignore is not offered, since it would report lost data as
+  // written.
+  e.ah = static_cast<uint8_t>(0x08 | 0x10 | ((area & 3) << 1) | (write ? 1 : 0));
+  e.al = drive;
+  e.di = code;
+  e.device_header = linear(kDataSegment, kDiskDeviceHeader);
+  return raise_critical(m, s, e, function_ax, bx, cx);
+}
+
+Outcome critical_printer(Machine& m, Dos::State& s, uint8_t code, uint16_t function_ax,
+                         uint16_t bx, uint16_t cx) {
+  set_extended(s, static_cast<uint16_t>(kWriteProtect + code));
+  s.last_error.locus = 4;  // a character device
+  CriticalError e;
+  // A character device (bit 7), a write (bit 0); fail and retry allowed, as for disks.
+  e.ah = 0x80 | 0x08 | 0x10 | 0x01;
+  e.al = 0;
+  e.di = code;
+  e.device_header = linear(kDataSegment, kPrnDeviceHeader);
+  return raise_critical(m, s, e, function_ax, bx, cx);
 }
 
 void print(Dos& dos, std::string_view text) {
@@ -131,6 +154,8 @@ Dos::Dos(Machine& m) : m_(m), s_(std::make_unique<State>()) {
   s_->dta = linear(kDataSegment, 0x0B80);
   for (uint8_t i = 0; i < 2; ++i)
     if (m_.hw.floppy.present(i)) s_->drives[i].kind = DriveKind::Floppy;
+  for (uint8_t i = 0; i < 2; ++i)
+    if (auto kb = m_.config().drive_free_kb[i]) s_->drives[i].free_bytes = uint64_t{*kb} * 1024;
   reset_arena(m_, *s_);
   write_dos_tables(m_, *s_);
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +99,9 @@ struct DirectConsole {
 
 struct MountOptions {
   bool read_only = false;
+  // Free space in KB that the drive reports instead of the host's (config.drive_free_kb
+  // gives the same per letter). Writes use it up; one that does not fit runs short.
+  std::optional<uint32_t> free_kb;
 };
 
 class Dos {

@@ -215,12 +215,9 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
   for (size_t i = 0; i < comps.size(); ++i) {
     const std::string_view c = comps[i];
     const bool last = i + 1 == comps.size();
-    if (c.empty()) {
-      // Allowed where a separator leads or ends the path; "A\\B" is no path.
-      if (i == 0 || last) continue;
-      error = kPathNotFound;
-      return std::nullopt;
-    }
+    // Doubled separators are passed over as DOS's path parser does, so "\\PICS" (the
+    // root's empty directory text joined with a name) reaches C:\PICS.
+    if (c.empty()) continue;
     if (c == ".") continue;
     if (c == "..") {
       if (p.parts.empty()) {  // nothing lies above a drive's root
@@ -383,6 +380,10 @@ DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions opti
   d.root = *r;
   d.read_only = options.read_only;
   d.cwd.clear();
+  d.free_bytes.reset();
+  const auto kb = options.free_kb ? options.free_kb
+                                  : m_.config().drive_free_kb[static_cast<size_t>(letter - 'A')];
+  if (kb) d.free_bytes = uint64_t{*kb} * 1024;
   write_dos_tables(m_, *s_);
   return {};
 }
@@ -442,8 +443,14 @@ FreeSpace Dos::free_space(uint8_t drive) {
   }
   // Pick the smallest cluster that lets the disk's size fit 16 bits, as FORMAT would; what
   // is still too large is clamped, so a big host disk reads as a full-size DOS disk.
-  const uint64_t total_bytes = uint64_t{v.f_blocks} * v.f_frsize;
-  const uint64_t free_bytes = uint64_t{v.f_bavail} * v.f_frsize;
+  uint64_t total_bytes = uint64_t{v.f_blocks} * v.f_frsize;
+  uint64_t free_bytes = uint64_t{v.f_bavail} * v.f_frsize;
+  if (const auto& set = s_->drives[d].free_bytes) {
+    // The disk is sized from the free space alone, so its clusters stay small and a set
+    // value in KB reads back exactly.
+    free_bytes = *set;
+    total_bytes = std::max<uint64_t>(free_bytes, 512);
+  }
   uint16_t spc = 1;
   while (spc < 64 && total_bytes / (512ull * spc) > 0xFFFE) spc = static_cast<uint16_t>(spc * 2);
   const uint64_t cluster = 512ull * spc;

@@ -117,6 +117,10 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
   auto r = resolve(m, s, path, ax, err);
   if (!r) return fail(s, err);
   if (r->path.parts.empty()) return fail(s, kPathNotFound);
+  // A typed name with bytes of 80h and up would become a host name that no listing shows
+  // under the same DOS name, so the file could never be opened again by that name.
+  for (char ch : r->path.parts.back())
+    if (static_cast<unsigned char>(ch) >= 0x80) return fail(s, kAccessDenied);
   if (r->entry) {
     if (exclusive) return fail(s, kFileExists);
     if (r->entry->directory || r->entry->builtin || (r->entry->attributes & 0x01))
@@ -132,9 +136,16 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
   f.owner_psp = current_psp(s);
   // Files DOS creates get lower-case host names; an existing file keeps its own.
   f.host_path = r->host_path();
-  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  // A name the listing does not show must not exist on the host at all: whatever is there
+  // (a link leading out of the mount, a dangling link, a device) was hidden on purpose, and
+  // opening it would write outside the mount. So a new file is always created exclusively
+  // and without following links; only a listed entry is opened in place.
+  const bool fresh = !r->entry;
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC |
+              (fresh ? (O_EXCL | O_NOFOLLOW) : (exclusive ? O_EXCL : O_TRUNC));
   f.fd = ::open(f.host_path.c_str(), flags, 0666);
   if (f.fd < 0) {
+    if (errno == EEXIST && fresh) return fail(s, kAccessDenied);
     if (errno == EEXIST) return fail(s, kFileExists);
     if (errno == EMFILE || errno == ENFILE) return fail(s, kTooManyFiles);
     return fail(s, kAccessDenied);
@@ -143,6 +154,8 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
     struct stat st;
     if (::fstat(f.fd, &st) == 0) ::fchmod(f.fd, st.st_mode & ~mode_t{0222});
   }
+  // Truncating an existing file gives its space back.
+  if (r->entry && s.drives[f.drive].free_bytes) *s.drives[f.drive].free_bytes += r->entry->size;
   s.attribute_bits[f.host_path] = static_cast<uint8_t>((attributes & 0x06) | 0x20);
   s.files[*h] = std::move(f);
   return DosResult{false, *h};
@@ -179,6 +192,7 @@ DosResult Dos::remove(std::string_view path) {
   const std::string host = r->host_path();
   if (::unlink(host.c_str()) != 0) return fail(*s_, errno == ENOENT ? kFileNotFound : kAccessDenied);
   s_->attribute_bits.erase(host);
+  if (auto& budget = s_->drives[r->path.drive].free_bytes) *budget += r->entry->size;
   return {};
 }
 
@@ -259,7 +273,22 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
       return DosResult{false, static_cast<uint16_t>(bytes.size())};
     }
     if (f.device == 4) {
-      for (uint8_t b : bytes) m_.printer.print(0, b);
+      // Standard printer output goes to LPT1 through the BIOS. A character the printer did
+      // not take raises the critical error of a character device; Retry sends it again.
+      for (size_t i = 0; i < bytes.size();) {
+        const uint8_t st = m_.printer.print(0, bytes[i]);
+        uint8_t code = 0xFF;
+        if (st & 0x20) code = 0x09;       // out of paper
+        else if (st & 0x08) code = 0x0A;  // I/O error: write fault
+        else if (st & 0x01) code = 0x02;  // time-out: not ready
+        if (code == 0xFF) {
+          ++i;
+          continue;
+        }
+        if (critical_printer(m_, *s_, code, 0x4000, handle,
+                             static_cast<uint16_t>(bytes.size())) == Outcome::Fail)
+          return fail(*s_, kFailOnInt24);
+      }
       return DosResult{false, static_cast<uint16_t>(bytes.size())};
     }
     if (f.device != 0) return DosResult{false, static_cast<uint16_t>(bytes.size())};
@@ -281,15 +310,41 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
       f->fd = fd;
       f->media_read_only = false;
     }
+    // A drive with a set free space: the file may grow only by what is left of it.
+    std::optional<uint64_t>& budget = s_->drives[drive].free_bytes;
+    uint64_t old_size = 0;
+    if (budget) {
+      struct stat st;
+      if (::fstat(f->fd, &st) == 0) old_size = static_cast<uint64_t>(st.st_size);
+    }
+    auto account = [&] {
+      struct stat st;
+      if (!budget || ::fstat(f->fd, &st) != 0) return;
+      const auto now = static_cast<uint64_t>(st.st_size);
+      if (now > old_size) *budget -= std::min(*budget, now - old_size);
+      else *budget += old_size - now;
+    };
     if (bytes.empty()) {
       // Writing nothing sets the file's end at the current position.
       const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
-      if (pos >= 0 && ::ftruncate(f->fd, pos) == 0) return DosResult{false, 0};
+      if (budget && pos >= 0 && static_cast<uint64_t>(pos) > old_size + *budget)
+        return DosResult{false, 0};  // no room to extend the file that far
+      if (pos >= 0 && ::ftruncate(f->fd, pos) == 0) {
+        account();
+        return DosResult{false, 0};
+      }
     } else {
+      size_t want = bytes.size();
+      if (budget) {
+        const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+        const uint64_t end = old_size + *budget;
+        const uint64_t at = pos < 0 ? 0 : static_cast<uint64_t>(pos);
+        want = at >= end ? 0 : static_cast<size_t>(std::min<uint64_t>(want, end - at));
+      }
       size_t done = 0;
       bool io_error = false;
-      while (done < bytes.size()) {
-        const ssize_t n = ::write(f->fd, bytes.data() + done, bytes.size() - done);
+      while (done < want) {
+        const ssize_t n = ::write(f->fd, bytes.data() + done, want - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
         if (n < 0) {
@@ -298,6 +353,7 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
         }
         done += static_cast<size_t>(n);
       }
+      account();
       // A full disk is no error in DOS: the count written tells it.
       if (!io_error) return DosResult{false, static_cast<uint16_t>(done)};
     }

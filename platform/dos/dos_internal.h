@@ -31,6 +31,9 @@ enum Err : uint16_t {
   kNoMoreFiles = 0x12,
   kWriteProtect = 0x13,
   kNotReady = 0x15,
+  kOutOfPaper = 0x1C,
+  kWriteFault = 0x1D,
+  kReadFault = 0x1E,
   kGeneralFailure = 0x1F,
   kFileExists = 0x50,
   kFailOnInt24 = 0x53,
@@ -45,6 +48,11 @@ void set_extended(Dos::State& s, uint16_t code);
 enum class Outcome : uint8_t { Retry, Fail };
 Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t area,
                  bool write, uint16_t function_ax, uint16_t bx = 0, uint16_t cx = 0);
+
+// A printer error on standard printer output (the PRN device): code 2 not ready, 9 out of
+// paper, 0Ah write fault. The handler sees a character device and PRN's device header.
+Outcome critical_printer(Machine& m, Dos::State& s, uint8_t code, uint16_t function_ax,
+                         uint16_t bx = 0, uint16_t cx = 0);
 
 // Drives.
 bool drive_exists(Machine& m, const Dos::State& s, uint8_t drive);

@@ -50,6 +50,9 @@ struct Drive {
   std::string root;       // host directory (mounts; floppies take theirs from the profile)
   bool read_only = false;
   std::string cwd;        // DOS path below the root without leading '\' ("PICS\OLD")
+  // Bytes still free when the drive's free space is set by the profile or the mount
+  // (MountOptions::free_kb); empty: the host file system's free space counts.
+  std::optional<uint64_t> free_bytes;
 };
 
 struct OpenFile {

@@ -94,6 +94,7 @@ std::vector<std::pair<std::string, std::string>> MachineConfig::keys() {
       {"lpt1.state", "LPT1 status: ready|paper-out|busy|not-ready|absent"},
       {"lpt2.state", "LPT2 status"},
       {"lpt3.state", "LPT3 status"},
+      {"drive.X.free_kb", "free space drive X: reports, in KB (for trying a full disk)"},
       {"equipment", "BIOS equipment word (hex with 0x)"},
       {"text_rows", "text rows at start: 25, 43 or 50"},
       {"time", "real or virtual"},
@@ -149,6 +150,15 @@ std::string MachineConfig::set(const std::string& key, const std::string& value)
       return {};
     }
     if (key.substr(4) == ".state") return parse_printer_state(value, p.state) ? "" : bad();
+  }
+  if (key.size() == 15 && key.compare(0, 6, "drive.") == 0 && key.compare(7, 8, ".free_kb") == 0) {
+    char letter = key[6];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return "unknown setting: " + key;
+    // Up to what function 36h can express with 64 sectors of 512 bytes per cluster.
+    if (!parse_number(value, n) || n > 0x1FFFFF) return bad();
+    drive_free_kb[static_cast<size_t>(letter - 'A')] = static_cast<uint32_t>(n);
+    return {};
   }
   if (key == "equipment") {
     if (!parse_number(value, n) || n > 0xFFFF) return bad();

@@ -65,6 +65,10 @@ struct MachineConfig {
   uint8_t mouse_buttons = 2;
   std::array<FloppyConfig, 2> floppies{};
   std::array<PrinterConfig, 3> printers{};
+  // Free space a drive reports, in KB, in place of the host file system's (indexed by
+  // letter, 0 = A:). Writes then use up this space and a write that does not fit runs
+  // short, as on a full disk, so "disk full" paths can be tried without a full disk.
+  std::array<std::optional<uint32_t>, 26> drive_free_kb{};
   // BIOS equipment word; empty means derived from the adapter and the drives.
   std::optional<uint16_t> equipment_word;
   uint8_t text_rows = 25;  // 25, 43 or 50 at start

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -52,6 +53,15 @@ std::string read_file(const std::string& path, bool& ok) {
   ok = static_cast<bool>(in) || in.eof();
   if (!in.is_open()) ok = false;
   return s.str();
+}
+
+// Why a host folder cannot be a drive, for the one line that says so.
+std::string mount_problem(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) return "there is no such folder";
+  if (!std::filesystem::is_directory(dir, ec)) return "it is not a folder";
+  if (::access(dir.c_str(), R_OK | X_OK) != 0) return "the folder cannot be read";
+  return "the folder cannot be used";
 }
 
 bool is_regular_host_file(const std::string& word) {
@@ -216,11 +226,20 @@ int host_main(int argc, char** argv, const AppSpec& spec) {
     if (script.empty()) script = "\n";  // an empty script is still a script
   }
 
-  Machine m(cfg);
+  // Building the machine loads its fonts; a missing font folder is a host problem, said in
+  // one line like the others.
+  std::unique_ptr<Machine> machine;
+  try {
+    machine = std::make_unique<Machine>(cfg);
+  } catch (const HostStop& stop) {
+    return problem(stop.message.empty() ? "cannot build the machine" : stop.message);
+  }
+  Machine& m = *machine;
   bool c_mounted = false;
   for (const auto& [letter, dir] : opt.drives) {
     if (!m.dos.mount(letter, dir).ok())
-      return problem(std::string("cannot mount ") + dir + " as drive " + letter + ":");
+      return problem(std::string("cannot mount ") + dir + " as drive " + letter + ": " +
+                     mount_problem(dir));
     c_mounted |= letter == 'C';
   }
   if (!c_mounted) {

@@ -272,3 +272,23 @@ TEST(DosErrorScreen, DeviceLinesAndTerminateOnlyWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// DOS 2 hands over no allowed-answer bits: the window offers Retry and Terminate.
+TEST(DosErrorScreen, OldDosOffersRetryAndTerminate) {
+  ScreenDiskRig d;
+  // The version is read when the window comes up, so changing the profile here is enough.
+  d.rig.m.hw.config.dos_major = 2;
+  d.look();
+  d.rig.keys({key::kEnter, key::kDown, key::kEnter});
+  EXPECT_THROW(d.rig.m.dos.open("A:\\PIC.GIF", 0), Terminated);
+  ASSERT_FALSE(d.shown.empty());
+  EXPECT_EQ(d.shown[0].rows[11].substr(30, 19), "       Retry       ");
+  EXPECT_EQ(d.shown[0].rows[12].substr(30, 19), "   Terminate TAM   ");
+  EXPECT_EQ(d.shown[0].rows[13].substr(12, 37), std::string(37, ' '));
+  EXPECT_EQ(d.cew.buttons.size(), 2u);
+  EXPECT_TRUE(d.cew.retried) << "the first Enter retried";
+}
+
+}  // namespace

@@ -301,3 +301,41 @@ TEST(DosErrorWindow, ViewerDirectReportAndOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every odd register value DOS or a caller could hand over: the window comes up, shows
+// only its fall-back texts and answers.
+TEST(DosErrorWindow, OddEntryValues) {
+  DiskRig d;
+  const uint8_t ahs[] = {0x00, 0x07, 0x38, 0x3F, 0x80, 0xBF, 0xFF};
+  const uint16_t dis[] = {0, 15, 16, 0xFF, 0xFFFF};
+  const uint8_t als[] = {0, 25, 26, 255};
+  const uint32_t headers[] = {0, 0xFFFFF};
+  int windows = 0;
+  for (uint8_t ah : ahs)
+    for (uint16_t di : dis)
+      for (uint8_t al : als)
+        for (uint32_t header : headers) {
+          pc::CriticalError e;
+          e.ah = ah;
+          e.al = al;
+          e.di = di;
+          e.device_header = header;
+          d.rig.key(key::kEnter);
+          try {
+            const CriticalAnswer a = d.cew.handle(e);
+            EXPECT_TRUE(a == CriticalAnswer::Retry || a == CriticalAnswer::Fail);
+          } catch (const TerminateCalled&) {
+            EXPECT_EQ(d.cew.buttons.front().answer, CriticalAnswer::Terminate);
+          }
+          ++windows;
+          ASSERT_FALSE(d.cew.buttons.empty());
+          for (const auto& line : d.cew.lines) ASSERT_EQ(line.size(), 55u);
+          d.cew.always_show = true;
+        }
+  EXPECT_EQ(windows, 7 * 5 * 4 * 2);
+  EXPECT_TRUE(d.rig.script.steps.empty());
+}
+
+}  // namespace

@@ -237,3 +237,75 @@ TEST(UiLineEditor, ViewerCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Odd field geometry and a stream of every kind of key: the editor must keep to its field,
+// end on Enter and hand back at most 80 characters.
+TEST(UiLineEditor, OddFieldsDoNotRunAway) {
+  struct Case {
+    const char* name;
+    bool file_find;
+    uint8_t row, column, width;  // File Find field, or the box's left/top/fixed width
+  };
+  const Case cases[] = {
+      {"field past column 255", true, 24, 250, 20},
+      {"zero-width field", true, 0, 0, 0},
+      {"field wider than the buffer", true, 3, 0, 200},
+      {"box of width 0", false, 5, 10, 0},
+      {"box of width 255", false, 5, 0, 255},
+  };
+  const uint16_t stream[] = {key::kEnd,  'A', 'B',       key::kHome,      key::kIns, 'C',
+                             key::kLeft, key::kDel,      key::kBackspace, key::kRight,
+                             key::kRight, 0x9C,          key::kIns,       'D', key::kEnd,
+                             'E',        key::kBackspace, 0x4838,         key::kUp, key::kTab};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    if (c.file_find) {
+      rig.tk.editor.file_find = true;
+      rig.tk.editor.field_row = c.row;
+      rig.tk.editor.field_column = c.column;
+      rig.tk.editor.field_width = c.width;
+    } else {
+      rig.tk.box = {.left = c.column, .top = c.row, .fixed_width = true, .width = c.width};
+    }
+    for (int round = 0; round < 8; ++round)
+      for (auto k : stream)
+        if (!(c.file_find && (k == key::kUp || k == key::kTab))) rig.key(k);
+    rig.key(key::kEnter);
+    EXPECT_EQ(rig.tk.edit_line({"X:\\A B"}), EditExit::Accepted);
+    EXPECT_LE(rig.tk.editor.result().size(), 80u);
+    EXPECT_TRUE(rig.script.steps.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Type-ahead: the manager's editor drops what was typed ahead of each character; the
+// viewer's keeps it (it flushes only after a refused character).
+TEST(UiLineEditor, TypeAheadPerCopy) {
+  struct Case {
+    const char* name;
+    bool viewer;
+    std::string result;
+  };
+  const Case cases[] = {{"manager", false, "A"}, {"viewer", true, "AB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager());
+    rig.tk.box = {.left = 22, .top = 9, .fixed_width = true, .width = 12};
+    rig.tk.editor.purpose = ui::EditPurpose::SelectDeselect;  // the cursor on the first cell
+    rig.script.steps.push_back([](pc::Hardware& hw) {
+      hw.keyboard.push('A');
+      hw.keyboard.push('B');
+    });
+    rig.key(key::kEnter);
+    rig.tk.edit_line({" "});
+    EXPECT_EQ(rig.tk.editor.result(), c.result);
+  }
+}
+
+}  // namespace

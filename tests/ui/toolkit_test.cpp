@@ -409,3 +409,97 @@ TEST(UiNotice, TextsPositionsAndEndings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes far outside the screen or with runaway blocks are the caller's mistake; they must
+// still draw and close without touching anything beyond the machine's memory.
+TEST(UiBox, OddGeometryDoesNotCrash) {
+  const ui::MessageText huge(300, std::string(120, 'w'));
+  struct Case {
+    uint8_t left, top;
+    bool fixed;
+    uint8_t width;
+    const ui::MessageText* text;
+  };
+  const ui::MessageText one{"x"};
+  const Case cases[] = {{255, 255, false, 0, &one},   {250, 24, true, 255, &one},
+                        {0, 0, false, 0, &huge},      {79, 24, false, 0, &huge},
+                        {200, 100, true, 76, &huge}};
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.tk.show_box({.left = c.left, .top = c.top, .fixed_width = c.fixed, .width = c.width},
+                    *c.text);
+    EXPECT_TRUE(rig.tk.box_open());
+    rig.tk.close_box();
+    EXPECT_FALSE(rig.tk.box_open());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each stock notice at its place and in its kind's colour, and how it ends.
+TEST(UiNotice, EveryNoticeOnItsPlace) {
+  struct Case {
+    ui::Notice notice;
+    int column, row;
+    uint8_t slot;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {ui::Notice::ViewerMissing, 12, 5, ui::slot::kWarningBox, "                    Warning !"},
+      {ui::Notice::TooManyDirectories, 22, 8, ui::slot::kWarningBox, "            Warning !"},
+      {ui::Notice::LeftBoxFull, 22, 8, ui::slot::kWarningBox, "          Warning !"},
+      {ui::Notice::RightBoxFull, 22, 8, ui::slot::kWarningBox, "          Warning !"},
+      {ui::Notice::LowMemory, 16, 5, ui::slot::kWarningBox, "                  Warning !"},
+      {ui::Notice::NothingSelectedLeft, 27, 8, ui::slot::kMessageBox, " No files selected "},
+      {ui::Notice::NothingSelectedRight, 27, 8, ui::slot::kMessageBox, " No files selected "},
+      {ui::Notice::OptionsApplied, 24, 9, ui::slot::kMessageBox, " All Selected files Set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    Rig rig(ui::ToolkitSettings::manager(), {}, uitest::kTextSegment);
+    rig.enable_mouse();
+    rig.pattern();
+    const auto before = rig.snapshot();
+    std::string shown;
+    uint8_t attr = 0, frame = 0;
+    const bool self_closing = c.notice == ui::Notice::OptionsApplied;
+    auto look = [&] {
+      const std::string line = c.first_line;
+      shown = rig.text(c.row + 2, c.column + 2, static_cast<int>(line.size()));
+      attr = rig.attr(c.row + 2, c.column + 2);
+      frame = rig.ch(c.row, c.column);
+    };
+    if (!self_closing) {
+      rig.script.steps.push_back([&](pc::Hardware&) { look(); });
+      // A click closes it; the message boxes then wait for every button to be let go.
+      rig.mouse(0, 0, pc::mouse_button::kLeft);
+      rig.mouse(0, 0, pc::mouse_button::kLeft | pc::mouse_button::kRight);
+      rig.mouse(0, 0, 0);
+    }
+    ui::show_notice(rig.tk, c.notice);
+    if (self_closing) {
+      // It stood while the tone played and the ten ticks passed; its record says where.
+      EXPECT_EQ(rig.tk.window().left, c.column);
+      EXPECT_EQ(rig.tk.window().top, c.row);
+    } else {
+      EXPECT_EQ(shown, c.first_line);
+      EXPECT_EQ(attr, ui::kDefaultScheme[c.slot]);
+      EXPECT_EQ(frame, 0xDA);
+    }
+    EXPECT_FALSE(rig.tk.box_open());
+    EXPECT_EQ(rig.snapshot(), before);
+    const bool message = c.slot == ui::slot::kMessageBox && !self_closing;
+    if (message) {
+      EXPECT_TRUE(rig.script.steps.empty()) << "waited until every button was up";
+      EXPECT_EQ(rig.m.hw.mouse.buttons(), 0);
+    } else if (!self_closing) {
+      EXPECT_EQ(rig.script.steps.size(), 1u) << "a warning does not wait for the release";
+    }
+  }
+}
+
+}  // namespace

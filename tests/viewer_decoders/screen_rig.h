@@ -175,8 +175,8 @@ inline uint32_t tiff_screen_colour(const ScreenRun& run, Kind k, const TiffFacts
                                                    0x38, 0x38, 0x38, 0x38, 0x00, 0x00, 0x00, 0x00};
       return run.via_register(black_is_zero ? kBlackIsZero[sample] : kWhiteIsZero[sample]);
     }
-    const auto level = static_cast<uint8_t>(black_is_zero ? 3 * sample : 48 - 3 * sample);
-    return ScreenRun::dac_colour(level, level, level);
+    // On the DAC the grey level goes through like any 8-bit palette colour.
+    return ScreenRun::via_dac(r, g, b);
   }
   if (t.samples == 3 && k != Kind::Direct) return ScreenRun::via_dac(r, r, r);  // red as grey
   return run.via_mode(k, r, g, b);

@@ -40,7 +40,11 @@ void tiff_prepare_palette_16(Viewer& v) {
     bool black_is_zero = t.photometric == 1;
     for (int i = 0; i < 16; ++i) {
       if (dac) {
-        uint8_t g = static_cast<uint8_t>(black_is_zero ? 3 * i : 48 - 3 * i);
+        // Grey level i of 16 is 17 x i in 8 bits (15 is white); the DAC takes the top six
+        // bits of it, as every other palette gets. (A ramp of 3 x i would top out at 45 of
+        // 63, so white would show as grey and a WhiteIsZero picture never reach black.)
+        const int level = black_is_zero ? i : 15 - i;
+        uint8_t g = static_cast<uint8_t>((17 * level) >> 2);
         pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = g;
       } else {
         pal[i] = black_is_zero ? kEgaGreyBlackIsZero[i] : kEgaGreyWhiteIsZero[i];
