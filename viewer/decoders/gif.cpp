@@ -79,7 +79,18 @@ class GifImage {
       } else if (prev_ != kNoCode) {
         add_entry(prev_, d_.lzw_first[code], d_.lzw_first[prev_]);
       }
-      // Build the string last byte first.
+      prev_ = code;
+      const uint16_t length = length_[code];
+      if (length < pixels_left_) {
+        // The whole string falls inside the current row and does not finish it: write it
+        // there directly, last byte first.
+        uint8_t* out = row_.data() + column_ + length;
+        for (uint16_t c = code; c != kNoCode; c = d_.lzw_prefix[c]) *--out = d_.lzw_last[c];
+        column_ = static_cast<uint16_t>(column_ + length);
+        pixels_left_ = static_cast<uint16_t>(pixels_left_ - length);
+        continue;
+      }
+      // Build the string last byte first; it ends a row (or crosses into the next ones).
       size_t depth = 0;
       uint16_t c = code;
       while (c != kNoCode) {
@@ -87,7 +98,6 @@ class GifImage {
         stack[depth++] = d_.lzw_last[c];
         c = d_.lzw_prefix[c];
       }
-      prev_ = code;
       while (depth > 0) {
         put_pixel(stack[--depth]);
         if (done_) return;
@@ -102,6 +112,7 @@ class GifImage {
     for (uint16_t i = 0; i < clear_; ++i) {
       d_.lzw_first[i] = d_.lzw_last[i] = static_cast<uint8_t>(i);
       d_.lzw_prefix[i] = kNoCode;
+      length_[i] = 1;
     }
     for (uint32_t i = clear_; i < kTableSize; ++i) d_.lzw_prefix[i] = kUndefined;
     width_bits_ = static_cast<uint8_t>(m_ + 1);
@@ -114,6 +125,7 @@ class GifImage {
     d_.lzw_prefix[next_] = prefix;
     d_.lzw_last[next_] = last;
     d_.lzw_first[next_] = first;
+    length_[next_] = static_cast<uint16_t>(length_[prefix] + 1);
     ++next_;
     if (next_ >= limit_ && width_bits_ < 12) {
       ++width_bits_;
@@ -122,6 +134,12 @@ class GifImage {
   }
 
   uint8_t fetch_byte() {
+    // Most bytes come straight out of the block already in the buffer.
+    if (sub_left_ != 0 && d_.gif_bytes_left != 0) {
+      --sub_left_;
+      --d_.gif_bytes_left;
+      return d_.input[d_.gif_position++];
+    }
     if (sub_left_ == 0) {
       int len = read_gif_byte(v_);
       if (len <= 0) return data_ended();
@@ -207,6 +225,8 @@ class GifImage {
   uint16_t width_ = 0, height_ = 0;
   bool interlaced_ = false;
   std::vector<uint8_t> row_, planes_, direct_;
+  // Length of each code's string, so that a string that fits in the row is written in place.
+  std::vector<uint16_t> length_ = std::vector<uint16_t>(kTableSize, 0);
   uint8_t m_ = 0;
   uint16_t clear_ = 0, end_ = 0, next_ = 0, limit_ = 0, prev_ = kNoCode;
   uint8_t width_bits_ = 0;
