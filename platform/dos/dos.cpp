@@ -230,12 +230,12 @@ uint8_t Dos::read_char_no_echo() {
     s_->pending_scan.reset();
     return scan;
   }
-  for (;;) {
-    auto key = poll_key(m_, true);
-    if (key) return console_char(*s_, *key);
-    // A machine without a frontend has no way for a key to arrive.
-    if (!m_.hw.host) throw HostStop{3, "a program waits for a key and there is no input"};
-  }
+  if (auto key = poll_key(m_, true)) return console_char(*s_, *key);
+  // A machine without a frontend has no way for a key to arrive.
+  if (!m_.hw.host) throw HostStop{3, "a program waits for a key and there is no input"};
+  // The console driver waits in the keyboard BIOS, whose wait moves virtual time on while
+  // nobody answers, so a wait that no input ends still meets the time limit.
+  return console_char(*s_, m_.bios.read_key());
 }
 
 void Dos::print_string(std::string_view text_to_dollar) {

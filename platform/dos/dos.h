@@ -99,9 +99,6 @@ struct DirectConsole {
 
 struct MountOptions {
   bool read_only = false;
-  // Free space in KB that the drive reports instead of the host's (config.drive_free_kb
-  // gives the same per letter). Writes use it up; one that does not fit runs short.
-  std::optional<uint32_t> free_kb;
 };
 
 class Dos {
@@ -167,6 +164,11 @@ class Dos {
   // Mounts a host directory as a drive letter ('C'...'Z'; 'A' and 'B' come from the
   // floppy profile). Fails with error 3 when the directory cannot be read.
   DosResult mount(char letter, const std::string& host_dir, MountOptions options = {});
+  // Sets the free space a drive reports, in KB, in place of the host's (empty: the host's
+  // again); config.drive_free_kb ("--set drive.C.free_kb=N") gives the value at start and
+  // each mount. Writes use the space up; a write that does not fit runs short, as on a
+  // full disk. Fails with error 0Fh for a letter outside A-Z.
+  DosResult set_free_kb(char letter, std::optional<uint32_t> kb);
   // Makes a built-in program visible as a file at a DOS path (for example
   // "C:\PIXORAM.EXE"); EXEC of that path runs a fresh instance of it.
   void install_program(std::string_view dos_path, ProgramFactory factory);

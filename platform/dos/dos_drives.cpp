@@ -381,10 +381,18 @@ DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions opti
   d.read_only = options.read_only;
   d.cwd.clear();
   d.free_bytes.reset();
-  const auto kb = options.free_kb ? options.free_kb
-                                  : m_.config().drive_free_kb[static_cast<size_t>(letter - 'A')];
-  if (kb) d.free_bytes = uint64_t{*kb} * 1024;
+  if (const auto kb = m_.config().drive_free_kb[static_cast<size_t>(letter - 'A')])
+    d.free_bytes = uint64_t{*kb} * 1024;
   write_dos_tables(m_, *s_);
+  return {};
+}
+
+DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'A' || letter > 'Z') return fail(*s_, kBadDrive);
+  auto& budget = s_->drives[static_cast<size_t>(letter - 'A')].free_bytes;
+  budget.reset();
+  if (kb) budget = uint64_t{*kb} * 1024;
   return {};
 }
 

@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/host/device_access.h"
 #include "platform/host/keymap.h"
-#include "platform/host/keys.h"
 #include "platform/host/pointer.h"
 #include "platform/host/screen_files.h"
+#include "platform/host/window_keys.h"
 
 namespace pc {
 
@@ -27,104 +32,35 @@ namespace {
 using HostClock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+// While the program waits for input only a blinking cursor or attribute can change the
+// picture, so it is looked at less often then.
+constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
 constexpr int kIdleWaitMs = 10;
 constexpr int kSampleRate = 44100;
 
-uint16_t kw(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+// Standard error sent to /dev/null while this lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
 
-// The US character on a printing key, by its physical position.
-std::optional<char> us_char(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<char>('a' + (sc - SDL_SCANCODE_A));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
-  switch (sc) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_MINUS: return '-';
-    case SDL_SCANCODE_EQUALS: return '=';
-    case SDL_SCANCODE_LEFTBRACKET: return '[';
-    case SDL_SCANCODE_RIGHTBRACKET: return ']';
-    case SDL_SCANCODE_BACKSLASH: return '\\';
-    case SDL_SCANCODE_SEMICOLON: return ';';
-    case SDL_SCANCODE_APOSTROPHE: return '\'';
-    case SDL_SCANCODE_GRAVE: return '`';
-    case SDL_SCANCODE_COMMA: return ',';
-    case SDL_SCANCODE_PERIOD: return '.';
-    case SDL_SCANCODE_SLASH: return '/';
-    case SDL_SCANCODE_SPACE: return ' ';
-    default: return std::nullopt;
-  }
-}
-
-// The BIOS key word (INT 16h function 00h) for a key pressed with these modifiers.
-std::optional<uint16_t> bios_key_word(SDL_Scancode sc, uint16_t mod) {
-  bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
-  bool num = mod & KMOD_NUM, caps = mod & KMOD_CAPS;
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-    int n = sc - SDL_SCANCODE_F1;
-    uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
-    return kw(static_cast<uint8_t>(base + n), 0);
-  }
-  struct Nav {
-    SDL_Scancode sc;
-    uint8_t scan;
-  };
-  static constexpr Nav kNav[] = {
-      {SDL_SCANCODE_UP, 0x48},   {SDL_SCANCODE_DOWN, 0x50},     {SDL_SCANCODE_LEFT, 0x4B},
-      {SDL_SCANCODE_RIGHT, 0x4D}, {SDL_SCANCODE_HOME, 0x47},    {SDL_SCANCODE_END, 0x4F},
-      {SDL_SCANCODE_PAGEUP, 0x49}, {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_INSERT, 0x52},
-      {SDL_SCANCODE_DELETE, 0x53}};
-  for (const auto& n : kNav)
-    if (n.sc == sc) return kw(n.scan, 0);
-  // The keypad: digits with NumLock on (or Shift with it off), the cursor keys otherwise.
-  struct Pad {
-    SDL_Scancode sc;
-    uint8_t scan;
-    char digit;
-  };
-  static constexpr Pad kPad[] = {
-      {SDL_SCANCODE_KP_7, 0x47, '7'}, {SDL_SCANCODE_KP_8, 0x48, '8'}, {SDL_SCANCODE_KP_9, 0x49, '9'},
-      {SDL_SCANCODE_KP_4, 0x4B, '4'}, {SDL_SCANCODE_KP_5, 0x4C, '5'}, {SDL_SCANCODE_KP_6, 0x4D, '6'},
-      {SDL_SCANCODE_KP_1, 0x4F, '1'}, {SDL_SCANCODE_KP_2, 0x50, '2'}, {SDL_SCANCODE_KP_3, 0x51, '3'},
-      {SDL_SCANCODE_KP_0, 0x52, '0'}, {SDL_SCANCODE_KP_PERIOD, 0x53, '.'}};
-  for (const auto& p : kPad)
-    if (p.sc == sc) return key_word_for_keypad(p.digit, num, shift);
-  switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return kw(0x01, 0x1B);
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return ctrl ? kw(0x1C, 0x0A) : alt ? kw(0x1C, 0) : kw(0x1C, 0x0D);
-    case SDL_SCANCODE_TAB: return shift ? kw(0x0F, 0) : kw(0x0F, 0x09);
-    case SDL_SCANCODE_BACKSPACE: return ctrl ? kw(0x0E, 0x7F) : kw(0x0E, 0x08);
-    case SDL_SCANCODE_KP_PLUS: return key_word_for_keypad('+', num, shift);
-    case SDL_SCANCODE_KP_MINUS: return key_word_for_keypad('-', num, shift);
-    case SDL_SCANCODE_KP_MULTIPLY: return key_word_for_keypad('*', num, shift);
-    case SDL_SCANCODE_KP_DIVIDE: return key_word_for_keypad('/', num, shift);
-    default: break;
-  }
-  auto c = us_char(sc);
-  if (!c) return std::nullopt;
-  auto plain = key_word_for_char(*c);
-  if (!plain) return std::nullopt;
-  uint8_t scan = static_cast<uint8_t>(*plain >> 8);
-  bool letter = *c >= 'a' && *c <= 'z';
-  if (alt) {
-    if (*c >= '1' && *c <= '9') return kw(static_cast<uint8_t>(0x78 + (*c - '1')), 0);
-    if (*c == '0') return kw(0x81, 0);
-    if (*c == '-') return kw(0x82, 0);
-    if (*c == '=') return kw(0x83, 0);
-    return kw(scan, 0);
-  }
-  if (ctrl) {
-    if (letter) return kw(scan, static_cast<uint8_t>(*c - 'a' + 1));
-    if (*c == '[') return kw(scan, 0x1B);
-    if (*c == ']') return kw(scan, 0x1D);
-    if (*c == '\\') return kw(scan, 0x1C);
-    if (*c == ' ') return kw(scan, ' ');
-    if (*c == '2') return kw(0x03, 0);
-    return std::nullopt;
-  }
-  bool upper = letter ? shift != caps : shift;
-  char out = upper ? shifted_char(*c).value_or(*c) : *c;
-  return kw(scan, static_cast<uint8_t>(out));
-}
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -146,6 +82,8 @@ struct WindowFrontend::Sdl {
   Frame last;  // the picture last shown, to skip presenting the same one again
   bool last_pointer = false;
   int last_px = 0, last_py = 0;
+  AltCodeEntry alt_code;
+  uint8_t buttons = 0;  // mouse buttons down, as the driver counts them
 
   static void audio_callback(void* self, Uint8* stream, int len) {
     auto* s = static_cast<Sdl*>(self);
@@ -180,9 +118,37 @@ WindowFrontend::~WindowFrontend() {
 }
 
 std::string WindowFrontend::open() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return std::string("cannot open a window: ") + SDL_GetError();
+  // Only the display servers the environment names: SDL would otherwise try the others in
+  // turn, print their complaints, and at the end settle for an invisible off-screen window.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool user_chose = chosen && *chosen;
+  if (!user_chose) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    if (x && *x) drivers = "x11";
+    if (wl && *wl) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  auto where = [] {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x) return std::string(" on display ") + x;
+    if (wl && *wl) return std::string(" on display ") + wl;
+    return std::string();
+  };
+  int video = 0;
+  {
+    // The display libraries' own complaints would come before ours; ours says it in one line.
+    QuietStderr quiet;
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (video != 0) return "cannot open a window" + where() + ": " + SDL_GetError();
   sdl_->video_inited = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string driver_name = driver ? driver : "";
+  if (!user_chose && (driver_name == "offscreen" || driver_name == "dummy"))
+    return "cannot open a window" + where() + ": no display server answers";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -193,6 +159,9 @@ std::string WindowFrontend::open() {
   sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
   if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_->renderer) return std::string("cannot draw in the window: ") + SDL_GetError();
+  // The sound libraries tell standard error about every device they look for and miss; a
+  // machine without sound just runs silent, so they are not heard while the device opens.
+  QuietStderr quiet;
   if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -297,7 +266,9 @@ Frame WindowFrontend::read_back() {
 }
 
 void WindowFrontend::present_if_due() {
-  if (HostClock::now() - last_present_ < kFrameInterval) return;
+  const bool slow = waiting_ && !force_present_ && !input_seen_;
+  if (HostClock::now() - last_present_ < (slow ? kIdleFrameInterval : kFrameInterval)) return;
+  input_seen_ = false;
   // An unchanged picture is not drawn again: a program that waits for a key costs nothing.
   Frame frame = m_.hw.video.scanout();
   bool pointer = m_.hw.mouse.pointer_visible();
@@ -327,11 +298,19 @@ void WindowFrontend::pump_events() {
   last_pump_ = HostClock::now();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    input_seen_ = true;
+    waiting_ = false;
     switch (e.type) {
       case SDL_QUIT:
         throw HostStop{0, ""};
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw HostStop{0, ""};
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          // Shift keys may have gone down or up, and locks turned, while the window was away.
+          Keyboard& kb = m_.hw.keyboard;
+          kb.set_shift_flags(window_shift_flags(kb.shift_flags(), SDL_SCANCODE_UNKNOWN, false,
+                                                static_cast<uint16_t>(SDL_GetModState())));
+        }
         force_present_ = true;
         present();
         break;
@@ -339,19 +318,30 @@ void WindowFrontend::pump_events() {
         SDL_Scancode sc = e.key.keysym.scancode;
         uint16_t mod = e.key.keysym.mod;
         bool alt_enter = sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT);
-        if (sc == SDL_SCANCODE_F11 || alt_enter) {
+        if ((sc == SDL_SCANCODE_F11 || alt_enter) && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           present();
           break;
         }
-        if (sc == SDL_SCANCODE_F12) {
+        if (sc == SDL_SCANCODE_F12 && !e.key.repeat) {
           std::string path = options_.shot_prefix + "-" + std::to_string(++shots_) + ".png";
           if (!write_png(m_.hw.video.scanout(), path))
             stderr_text_ += "cannot write the screenshot " + path + "\n";
           break;
         }
-        if (auto w = bios_key_word(sc, mod)) m_.hw.keyboard.push(*w);
+        Keyboard& kb = m_.hw.keyboard;
+        kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, true, mod));
+        if (s.alt_code.key_down(sc, mod)) break;
+        if (auto w = window_key_word(sc, mod)) kb.push(*w);
+        break;
+      }
+      case SDL_KEYUP: {
+        Keyboard& kb = m_.hw.keyboard;
+        SDL_Scancode sc = e.key.keysym.scancode;
+        uint16_t mod = e.key.keysym.mod;
+        kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, false, mod));
+        if (auto w = s.alt_code.key_up(sc, mod)) kb.push(*w);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -378,10 +368,22 @@ void WindowFrontend::pump_events() {
           fy = fy * vs.height / s.frame_h;
         }
         m_.hw.mouse.move_to(fx, fy);
-        Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-        uint8_t bits = static_cast<uint8_t>(((b & SDL_BUTTON_LMASK) ? 1 : 0) |
-                                            ((b & SDL_BUTTON_RMASK) ? 2 : 0));
-        m_.hw.mouse.set_buttons(bits);
+        // The buttons as this event has them (the live state may be ahead of the queue, and
+        // a quick click would then be lost).
+        if (e.type == SDL_MOUSEMOTION) {
+          Uint32 b = e.motion.state;
+          s.buttons = static_cast<uint8_t>(((b & SDL_BUTTON_LMASK) ? mouse_button::kLeft : 0) |
+                                           ((b & SDL_BUTTON_RMASK) ? mouse_button::kRight : 0) |
+                                           ((b & SDL_BUTTON_MMASK) ? mouse_button::kMiddle : 0));
+        } else {
+          uint8_t bit = e.button.button == SDL_BUTTON_LEFT    ? mouse_button::kLeft
+                        : e.button.button == SDL_BUTTON_RIGHT  ? mouse_button::kRight
+                        : e.button.button == SDL_BUTTON_MIDDLE ? mouse_button::kMiddle
+                                                               : 0;
+          s.buttons = static_cast<uint8_t>(e.type == SDL_MOUSEBUTTONDOWN ? (s.buttons | bit)
+                                                                         : (s.buttons & ~bit));
+        }
+        m_.hw.mouse.set_buttons(s.buttons);
         break;
       }
       default:
@@ -397,6 +399,8 @@ void WindowFrontend::before_poll(Hardware&, PollKind) {
 }
 
 void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
+  // Only input wakes a program that waits for it without watching the clock.
+  waiting_ = !clock_was_read;
   present_if_due();
   update_audio();
   if (clock_was_read) return;  // the clock itself sleeps until its next edge
@@ -409,11 +413,13 @@ void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
 }
 
 void WindowFrontend::on_time_wait(Hardware&) {
+  waiting_ = false;
   present_if_due();
   update_audio();
 }
 
 void WindowFrontend::on_mode_change(Hardware&) {
+  waiting_ = false;
   last_present_ = {};
   force_present_ = true;
 }

@@ -61,6 +61,7 @@ class WindowFrontend : public HostHooks {
   struct Sdl;  // the SDL objects
 
  private:
+  // Shows the picture when a frame is due and it changed.
   void present_if_due();
   void update_audio();
 
@@ -72,6 +73,8 @@ class WindowFrontend : public HostHooks {
   std::chrono::steady_clock::time_point last_pump_{};
   int shots_ = 0;
   bool force_present_ = true;
+  bool waiting_ = false;     // the program waits for input and not for the clock
+  bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
 };
 
 // True when a display server is named in the environment ($DISPLAY or $WAYLAND_DISPLAY).

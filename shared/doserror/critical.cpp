@@ -374,6 +374,12 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
     draw_bar(focus, true);
   };
 
+  // A Ctrl-C that answered Retry stays in the buffer; if the retry failed again, that same
+  // key would answer Retry again for ever. It is taken out here, and this window waits.
+  if (ctrl_c_retried_ && m.bios.peek_key().value_or(0) == ui::key::kCtrlC) tk_.input.read_key();
+  ctrl_c_retried_ = false;
+  bool by_ctrl_c = false;
+
   const bool mouse = !viewer && tk_.input.mouse.present;
   std::size_t chosen = buttons.size();
   while (chosen == buttons.size()) {
@@ -395,6 +401,7 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
     // sees it when the program ends.
     if (m.bios.peek_key().value_or(0) == ui::key::kCtrlC) {
       chosen = focus;
+      by_ctrl_c = true;
       break;
     }
     const uint16_t k = tk_.input.read_key();
@@ -436,6 +443,7 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
   }
 
   const CriticalAnswer answer = buttons[chosen].answer;
+  ctrl_c_retried_ = by_ctrl_c && answer == CriticalAnswer::Retry;
   if (viewer) {
     if (answer != CriticalAnswer::Retry) {
       opening_override = false;

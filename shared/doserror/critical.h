@@ -85,6 +85,7 @@ class CriticalErrorWindow {
   ui::Toolkit& tk_;
   CriticalErrorSettings settings_;
   bool direct_report_ = false;
+  bool ctrl_c_retried_ = false;  // the last window was answered Retry by a Ctrl-C
 };
 
 // ---- the tables, looked up by number with their fall-backs ----

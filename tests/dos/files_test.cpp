@@ -94,7 +94,7 @@ TEST_F(DosFind, NoPathLeavesTheMount) {
   const std::string rel = fs::relative(outside / "secret.txt", c.path()).string();
   const char* attempts[] = {
       "..\\secret.txt", "C:\\..\\secret.txt", "\\..\\..\\..\\etc\\passwd", "PICS\\..\\..\\A.GIF",
-      "LINK.TXT", "LINKDIR\\SECRET.TXT", "C:/../secret.txt", "...\\A.GIF", "PICS\\\\X.PCX",
+      "LINK.TXT", "LINKDIR\\SECRET.TXT", "C:/../secret.txt", "...\\A.GIF",
   };
   for (const char* p : attempts) {
     auto r = m.dos.open(p, 0);
@@ -106,6 +106,18 @@ TEST_F(DosFind, NoPathLeavesTheMount) {
   EXPECT_TRUE(m.dos.change_directory("LINKDIR").carry);
   EXPECT_TRUE(m.dos.create("..\\evil.txt", 0).carry);
   EXPECT_FALSE(fs::exists(fs::path(c.path()).parent_path() / "evil.txt"));
+  // A hidden link is not followed by a create either, dangling or not: the file outside
+  // keeps its bytes and nothing new appears outside.
+  fs::create_symlink(outside / "new.txt", c / "dangle.txt");
+  for (const char* p : {"LINK.TXT", "DANGLE.TXT", "LINKDIR\\NEW.TXT"}) {
+    for (bool exclusive : {false, true}) {
+      auto r = exclusive ? m.dos.create_new(p, 0) : m.dos.create(p, 0);
+      EXPECT_TRUE(r.carry) << p;
+      EXPECT_TRUE(r.ax == 3 || r.ax == 5) << p << " " << r.ax;
+    }
+  }
+  EXPECT_EQ(read_file(outside / "secret.txt"), "x");
+  EXPECT_FALSE(fs::exists(outside / "new.txt"));
   EXPECT_EQ(find_all("*.TXT", 0), Names{});
   EXPECT_EQ(find_all("IN*.*", 0), Names{"INLINK.GIF"});
   // Moving about inside the mount still works.
@@ -115,6 +127,43 @@ TEST_F(DosFind, NoPathLeavesTheMount) {
   EXPECT_EQ(cwd, "PICS\\OLD");
   EXPECT_TRUE(m.dos.open("..\\X.PCX", 0).ok());
   EXPECT_TRUE(m.dos.open("..\\..\\..\\A.GIF", 0).carry);
+}
+
+TEST_F(DosFind, PathsAsTheProgramsBuildThem) {
+  // The manager joins "\", the directory text and a name, which at a root doubles the
+  // backslash; the delete path ends a name without extension in a dot.
+  ASSERT_TRUE(m.dos.change_directory("\\\\PICS").ok());
+  std::string cwd;
+  m.dos.current_directory(0, cwd);
+  EXPECT_EQ(cwd, "PICS");
+  ASSERT_TRUE(m.dos.change_directory("\\").ok());
+  struct Case {
+    const char* path;
+    uint16_t error;  // 0: opens
+  } cases[] = {
+      {"C:\\PICS\\\\X.PCX", 0}, {"\\\\PICS\\X.PCX", 0}, {"README.", 0},
+      {"c:readme", 0},             {"PICS\\X.PCX\\", 0},   {"PICS\\PIC?.PCX", 2},
+      {"NOSUCH\\X.PCX", 3},        {"Q:\\A.GIF", 3},         {"A:B:C", 3},
+      {"A|B.GIF", 2},              {"\x82\xE9.GIF", 2},      {"", 2},
+      {"CON", 2},                  {"C:", 2},                 {"VERYLONGNAME.GIFX", 2},
+  };
+  for (const auto& t : cases) {
+    auto r = m.dos.open(t.path, 0);
+    EXPECT_EQ(r.carry ? r.ax : 0, t.error) << t.path;
+    if (r.ok()) m.dos.close(r.ax);
+  }
+  // A name with bytes of 80h and up could not be found again under that name: refused.
+  EXPECT_EQ(m.dos.create("\x82T\xE9.TXT", 0).ax, 5);
+  EXPECT_EQ(find_all("*.TXT", 0), Names{});
+  // Long and odd names end in a clean DOS error, never outside the mount.
+  const std::string deep(300, 'A');
+  for (const std::string& p : {deep, deep + "\\X", std::string(70, '\\') + "..\\A.GIF",
+                               std::string("\0A.GIF", 6), std::string("PICS\\..\\..")}) {
+    auto r = m.dos.open(p, 0);
+    EXPECT_TRUE(r.carry) << p;
+    EXPECT_TRUE(m.dos.change_directory(p).carry) << p;
+    EXPECT_TRUE(m.dos.find_first(p + "\\*.*", 0x16).carry) << p;
+  }
 }
 
 TEST_F(DosFind, ReadOnlyAndHiddenAttributes) {

@@ -319,3 +319,101 @@ TEST_F(DosMachine, HostFolderGoneIsAGeneralFailure) {
 
 }  // namespace
 }  // namespace dostest
+
+namespace dostest {
+namespace {
+
+TEST_F(DosMachine, PrinterTroubleOnStandardPrinterIsACharacterDeviceError) {
+  struct Case {
+    pc::PrinterState state;
+    uint8_t code;  // low byte of DI the handler sees
+  } cases[] = {{pc::PrinterState::PaperOut, 0x09},
+               {pc::PrinterState::NotReady, 0x0A},
+               {pc::PrinterState::Busy, 0x02}};
+  const std::string text = "AB";
+  const std::span<const uint8_t> bytes{reinterpret_cast<const uint8_t*>(text.data()), 2};
+  for (const auto& t : cases) {
+    m.hw.lpt.set_state(0, pc::PrinterState::Ready);
+    const size_t printed = m.hw.lpt.output(0).size();
+    std::vector<CriticalError> seen;
+    bool retry = true;
+    m.dos.set_vector(0x24, {0, [&](const CriticalError& e) {
+                              seen.push_back(e);
+                              if (!retry) return CriticalAnswer::Fail;
+                              m.hw.lpt.set_state(0, pc::PrinterState::Ready);  // fixed
+                              return CriticalAnswer::Retry;
+                            }});
+    // The trouble starts after the first character: Retry sends the second one again.
+    m.hw.lpt.set_state(0, pc::PrinterState::Ready);
+    ASSERT_TRUE(m.dos.write(4, bytes.first(1)).ok());
+    m.hw.lpt.set_state(0, t.state);
+    auto r = m.dos.write(4, bytes.subspan(1));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(m.hw.lpt.output(0).substr(printed), "AB");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].di & 0xFF, t.code);
+    EXPECT_EQ(seen[0].ah & 0x80, 0x80);  // a character device ...
+    EXPECT_EQ(seen[0].ah & 0x19, 0x19);  // ... written to, with fail and retry allowed
+    const uint32_t header = seen[0].device_header;
+    EXPECT_NE(m.mem.read16(header + 4) & 0x8000, 0);
+    std::string name;
+    for (uint32_t i = 0; i < 8; ++i) name.push_back(static_cast<char>(m.mem.read8(header + 10 + i)));
+    EXPECT_EQ(name, "PRN     ");
+    // Fail: the write reports it, nothing is claimed as printed.
+    retry = false;
+    m.hw.lpt.set_state(0, t.state);
+    r = m.dos.write(4, bytes);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 0x53);
+    EXPECT_EQ(m.hw.lpt.output(0).substr(printed), "AB");
+  }
+  // Without a handler of the program's own DOS fails the call.
+  m.dos.set_vector(0x24, {});
+  EXPECT_EQ(m.dos.write(4, bytes).ax, 0x53);
+}
+
+TEST_F(DosMachine, SetFreeSpaceIsReportedAndUsedUpByWrites) {
+  // 36h reports the set space exactly; a write that does not fit runs short without an
+  // error, as DOS does on a full disk; deleting gives the space back.
+  ASSERT_TRUE(m.dos.set_free_kb('C', 2).ok());
+  auto kb_free = [&] {
+    const pc::FreeSpace f = m.dos.free_space(3);
+    return uint32_t{f.sectors_per_cluster} * f.free_clusters * f.bytes_per_sector;
+  };
+  EXPECT_EQ(kb_free(), 2048u);
+  auto h = m.dos.create("BIG.DAT", 0);
+  ASSERT_TRUE(h.ok());
+  const std::vector<uint8_t> block(1500, 'x');
+  EXPECT_EQ(m.dos.write(h.ax, block).ax, 1500);
+  EXPECT_EQ(kb_free(), 548u / 512 * 512);
+  EXPECT_EQ(m.dos.write(h.ax, block).ax, 548);  // short: the disk is full
+  EXPECT_EQ(m.dos.write(h.ax, block).ax, 0);
+  uint32_t pos = 0;
+  m.dos.seek(h.ax, 0, 100, pos);
+  EXPECT_EQ(m.dos.write(h.ax, block).ax, 1500);  // overwriting needs no new space
+  m.dos.close(h.ax);
+  EXPECT_EQ(fs::file_size(c / "big.dat"), 2048u);
+  ASSERT_TRUE(m.dos.remove("BIG.DAT").ok());
+  EXPECT_EQ(kb_free(), 2048u);
+  // The profile sets it per letter, also for a floppy; clearing it gives the host's again.
+  pc::MachineConfig cfg = with_floppy(true, disk.path());
+  ASSERT_EQ(cfg.set("drive.a.free_kb", "360"), "");
+  ASSERT_EQ(cfg.set("drive.E.free_kb", "0"), "");
+  EXPECT_NE(cfg.set("drive.3.free_kb", "1"), "");
+  EXPECT_NE(cfg.set("drive.E.free_kb", "lots"), "");
+  pc::Machine other(cfg);
+  other.dos.stdout_sink = [](std::string_view) {};
+  ASSERT_TRUE(other.dos.mount('E', c.path()).ok());
+  const pc::FreeSpace a = other.dos.free_space(1);
+  EXPECT_EQ(uint32_t{a.sectors_per_cluster} * a.free_clusters * a.bytes_per_sector, 360u * 1024);
+  EXPECT_EQ(other.dos.free_space(5).free_clusters, 0);
+  h = other.dos.create("E:\\NEW.DAT", 0);
+  EXPECT_EQ(other.dos.write(h.ax, block).ax, 0);
+  other.dos.close(h.ax);
+  ASSERT_TRUE(other.dos.set_free_kb('E', std::nullopt).ok());
+  EXPECT_GT(other.dos.free_space(5).free_clusters, 0);
+  EXPECT_TRUE(other.dos.set_free_kb('*', 1).carry);
+}
+
+}  // namespace
+}  // namespace dostest

@@ -27,11 +27,16 @@ struct ScreenDiskRig {
                        throw Terminated{};
                      }}) {
     fs::create_directories(dir);
-    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), {.read_only = true}).ok());
+    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), read_only()).ok());
     rig.m.dos.select_drive(2);
     cew.install();
   }
   ~ScreenDiskRig() { fs::remove_all(dir); }
+  static pc::MountOptions read_only() {
+    pc::MountOptions o;
+    o.read_only = true;
+    return o;
+  }
   static pc::MachineConfig config() {
     pc::MachineConfig cfg;
     cfg.floppies[0].present = true;
@@ -228,7 +233,6 @@ void write_header(pc::Machine& m, uint32_t at, uint16_t attributes, const char* 
 }
 
 TEST(DosErrorScreen, DeviceLinesAndTerminateOnlyWindow) {
-  const uint8_t L = pc::mouse_button::kLeft;
   struct Case {
     const char* name;
     uint16_t attributes;
@@ -240,10 +244,10 @@ TEST(DosErrorScreen, DeviceLinesAndTerminateOnlyWindow) {
        " Device: LPT1    "},
       {"Ctrl-C", 0x8000, [](ScreenDiskRig& d) { d.rig.key(key::kCtrlC); }, " Device: LPT1    "},
       {"click, block device", 0x0000,
-       [L](ScreenDiskRig& d) {
-         d.rig.mouse(12, 40, L);  // beside the only button: nothing
+       [](ScreenDiskRig& d) {
+         d.rig.mouse(12, 40, pc::mouse_button::kLeft);  // beside the only button: nothing
          d.rig.mouse(12, 40, 0);
-         d.rig.mouse(11, 48, L);
+         d.rig.mouse(11, 48, pc::mouse_button::kLeft);
        },
        " Unknown Character (0) Device"},
   };
@@ -289,6 +293,32 @@ TEST(DosErrorScreen, OldDosOffersRetryAndTerminate) {
   EXPECT_EQ(d.shown[0].rows[13].substr(12, 37), std::string(37, ' '));
   EXPECT_EQ(d.cew.buttons.size(), 2u);
   EXPECT_TRUE(d.cew.retried) << "the first Enter retried";
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C answers with the focused button and stays for DOS. On Retry of an error that is
+// still there, the same key must not answer the next window too (that would retry for
+// ever): the next window takes it out and waits for the user.
+TEST(DosErrorScreen, CtrlCRetryDoesNotLoop) {
+  ScreenDiskRig d;
+  d.look();
+  d.rig.key(key::kCtrlC);  // focus is on Retry
+  d.look();
+  d.rig.keys({key::kEnd, key::kEnter});
+  EXPECT_TRUE(d.rig.m.dos.open("A:\\PIC.GIF", 0).carry);
+  EXPECT_EQ(d.shown.size(), 2u);
+  EXPECT_TRUE(d.cew.retried);
+  EXPECT_EQ(d.cew.error_state, 1) << "answered Return in the second window";
+  EXPECT_FALSE(d.rig.m.bios.peek_key().has_value());
+
+  // Ctrl-C on Return stays in the buffer, and the next error's window is not affected.
+  d.rig.keys({key::kEnd, key::kCtrlC});
+  EXPECT_TRUE(d.rig.m.dos.open("A:\\PIC.GIF", 0).carry);
+  ASSERT_TRUE(d.rig.m.bios.peek_key().has_value());
+  EXPECT_EQ(*d.rig.m.bios.peek_key(), key::kCtrlC);
 }
 
 }  // namespace

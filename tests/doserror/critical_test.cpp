@@ -89,11 +89,16 @@ struct DiskRig {
                        throw TerminateCalled{};
                      }}) {
     fs::create_directories(dir);
-    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), {.read_only = true}).ok());
+    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), read_only()).ok());
     rig.m.dos.select_drive(2);
     cew.install();
   }
   ~DiskRig() { fs::remove_all(dir); }
+  static pc::MountOptions read_only() {
+    pc::MountOptions o;
+    o.read_only = true;
+    return o;
+  }
   static pc::MachineConfig config() {
     pc::MachineConfig cfg;
     cfg.floppies[0].present = true;
