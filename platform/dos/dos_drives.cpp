@@ -234,6 +234,15 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
     }
     p.parts.push_back(std::move(n));
   }
+  // DOS keeps a directory's path in 64 bytes ("PICS\OLD" and its NUL after "C:\"), so a
+  // longer one cannot be named. This also bounds a walk through a host link that leads
+  // back up into its own mount.
+  size_t dir_length = 0;
+  for (size_t i = 0; i + 1 < p.parts.size(); ++i) dir_length += p.parts[i].size() + (i ? 1 : 0);
+  if (dir_length > 63) {
+    error = kPathNotFound;
+    return std::nullopt;
+  }
   return p;
 }
 

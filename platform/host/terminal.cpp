@@ -7,9 +7,11 @@
 
 #include <clocale>
 #include <cwchar>
+#include <string>
 
 #include "platform/host/device_access.h"
 #include "platform/host/keymap.h"
+#include "platform/host/keys.h"
 #include "platform/host/screen_files.h"
 
 namespace pc {
@@ -30,6 +32,8 @@ std::optional<uint16_t> curses_key_word(wint_t ch, bool is_key) {
   if (is_key) {
     if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10)))
       return kw(static_cast<uint8_t>(0x3B + (ch - KEY_F(1))), 0);
+    if (ch == static_cast<wint_t>(KEY_F(11))) return kw(0x85, 0);
+    if (ch == static_cast<wint_t>(KEY_F(12))) return kw(0x86, 0);
     switch (ch) {
       case KEY_UP: return kw(0x48, 0);
       case KEY_DOWN: return kw(0x50, 0);
@@ -198,9 +202,11 @@ void TerminalFrontend::read_input(int wait_ms) {
     if (r == OK && ch == 27) {
       wint_t next = 0;
       int r2 = get_wch(&next);
-      if (r2 == OK && next < 128 && next != 27) {
-        if (auto w = key_word_for_char(static_cast<char>(next | (next >= 'A' && next <= 'Z' ? 0x20 : 0))))
-          m_.hw.keyboard.push(static_cast<uint16_t>(*w & 0xFF00));
+      if (r2 == OK && next > ' ' && next < 127) {
+        // Alt with a letter gives its scan code, with the top row 78h-83h; the BIOS has no
+        // word for Alt with the other keys.
+        char c = static_cast<char>(next >= 'A' && next <= 'Z' ? next | 0x20 : next);
+        if (auto w = key_word_for_name(std::string("Alt-") + c)) m_.hw.keyboard.push(*w);
         continue;
       }
       m_.hw.keyboard.push(kw(0x01, 0x1B));

@@ -417,3 +417,37 @@ TEST_F(DosMachine, SetFreeSpaceIsReportedAndUsedUpByWrites) {
 
 }  // namespace
 }  // namespace dostest
+
+namespace dostest {
+namespace {
+
+TEST_F(DosMachine, ConsoleWaitWithNobodyTypingEndsAtTheTimeLimit) {
+  // A frontend that lets every look pass without a key: the wait takes virtual time and
+  // the machine's time limit ends it, instead of spinning for ever.
+  struct Silent : pc::HostHooks {};
+  Silent silent;
+  m.hw.host = &silent;
+  try {
+    m.dos.read_char_no_echo();
+    ADD_FAILURE() << "a key came from nowhere";
+  } catch (const pc::HostStop& stop) {
+    EXPECT_EQ(stop.exit_status, 4);
+  }
+  m.hw.host = nullptr;
+}
+
+TEST_F(DosMachine, BatchClsClearsTheScreenAndHomesTheCursor) {
+  install("C:\\VIEW.EXE", [](pc::Process&) {});
+  m.dos.print_string("left over$");
+  ASSERT_EQ(m.hw.video.text_screen().cells.at(0).ch, 'l');
+  write_file(c / "c.bat", "@CLS\r\n");
+  m.dos.run_batch("C.BAT");
+  const auto screen = m.hw.video.text_screen();
+  for (const auto& cell : screen.cells) EXPECT_EQ(cell.ch, ' ');
+  const auto cur = m.video.get_cursor(0);
+  EXPECT_EQ(cur.row, 0);
+  EXPECT_EQ(cur.column, 0);
+}
+
+}  // namespace
+}  // namespace dostest

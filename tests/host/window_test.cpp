@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include <SDL.h>
+
+#include "platform/hardware/keyboard.h"
 #include "platform/host/window.h"
 #include "platform/machine.h"
 
@@ -80,6 +83,102 @@ TEST(HostWindow, OpensPresentsAndReadsBackAFrame) {
   EXPECT_EQ(status, 0);
   Frame own = w.read_back();
   EXPECT_EQ(own.width, 640);
+}
+
+void push_key(Uint32 type, SDL_Scancode sc, uint16_t mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+TEST(HostWindow, KeysReachTheBiosWithTheirShiftFlags) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.KeysReachTheBiosWithTheirShiftFlags")) return;
+    GTEST_SKIP() << "no display and no xvfb-run";
+  }
+  Machine m;
+  WindowOptions o;
+  o.audio = false;
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  w.pump_events();  // whatever the server sent on opening
+  m.hw.keyboard.clear();
+
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LSHIFT);
+  w.pump_events();
+  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kRightShift), shift::kLeftShift);
+  EXPECT_EQ(m.hw.keyboard.pop(), 0x1E41);
+  push_key(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LSHIFT);
+  push_key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+  w.pump_events();
+  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kCtrl), shift::kCtrl);
+  EXPECT_EQ(m.hw.keyboard.pop(), 0x7400);
+  push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+  // Alt held while 6 and 5 are typed on the keypad: an "A" when Alt goes up.
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_6, KMOD_LALT);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_5, KMOD_LALT);
+  w.pump_events();
+  EXPECT_TRUE(m.hw.keyboard.shift_flags() & shift::kAlt);
+  EXPECT_TRUE(m.hw.keyboard.empty());
+  push_key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+  w.pump_events();
+  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kCtrl | shift::kAlt), 0);
+  EXPECT_EQ(m.hw.keyboard.pop(), 0x0041);
+  EXPECT_TRUE(m.hw.keyboard.empty());
+}
+
+TEST(HostWindow, PointerIsABlockInTextModesAndAnArrowInGraphicsModes) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.PointerIsABlockInTextModesAndAnArrowInGraphicsModes")) return;
+    GTEST_SKIP() << "no display and no xvfb-run";
+  }
+  Machine m;
+  ASSERT_TRUE(m.hw.mouse.driver_present());
+  WindowOptions o;
+  o.audio = false;
+  o.width = 640;
+  o.height = 480;
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  struct Case {
+    uint8_t mode;
+    int driver_x, driver_y;  // where the pointer goes, in the driver's virtual pixels
+    int wx, wy;              // a window pixel that the pointer turns white
+    int outline_x;           // the window column of the arrow's outline on that row
+  };
+  const Case cases[] = {
+      {0x03, 10 * 8, 5 * 8, 84, 105, 0},    // the cell at column 10, row 5, inverted
+      {0x12, 100, 100, 101, 103, 100},      // inside the arrow, its tip at (100, 100)
+      {0x13, 200, 100, 203, 248, 200},      // 320 pixels across: the driver counts x twice
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    m.video.set_mode(c.mode);
+    m.hw.mouse.move_to(c.driver_x, c.driver_y);
+    m.hw.mouse.set_show_count(-1);
+    w.render();
+    EXPECT_EQ(at(w.read_back(), c.wx, c.wy), 0x000000u);
+    m.hw.mouse.set_show_count(0);
+    w.render();
+    Frame shown = w.read_back();
+    EXPECT_EQ(at(shown, c.wx, c.wy), 0xFFFFFFu);
+    if (c.mode == 0x03) {
+      // Only that cell: its neighbours stay black.
+      EXPECT_EQ(at(shown, c.wx - 9, c.wy), 0x000000u);
+      EXPECT_EQ(at(shown, c.wx, c.wy + 20), 0x000000u);
+    } else {
+      EXPECT_EQ(at(shown, c.outline_x, c.wy), 0x000000u);  // the arrow's black outline
+    }
+  }
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     DecScreen, DecScreenGif,
     ::testing::Values(
         GifScreenCase{"two_colours_odd_width_12h", gif(37, 23, 2), {4}},
+        // Taller than the screen: the rows below it are decoded and dropped, and the program
+        // is busy all the while (its look at the keyboard per row is not a wait).
+        GifScreenCase{"sixteen_taller_than_10h", gif(640, 420, 16), {3}},
         GifScreenCase{"sixteen_interlaced_extensions_10h_centred", gif(61, 40, 16, true, true), {3, true}},
         GifScreenCase{"sixteen_0Dh_placed", gif(45, 31, 16), {1, false, 13, 7}},
         GifScreenCase{"eight_0Eh_centred", gif(203, 50, 8), {2, true}},

@@ -214,6 +214,9 @@ bool strip_refill(Viewer& v) {
 
 void hand_row(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   if (v.decoders.on_row) v.decoders.on_row(line, n, y);
+  // Decoding a row is work even when the row lies below the screen and nothing is written:
+  // the look at the keyboard once per row must not pass for a program waiting for input.
+  v.m.hw.activity.work();
   write_scan_line(v, line, n, y);
 }
 
