@@ -6,14 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/keys.h"
+
 namespace pc {
-
-// The key word (scan code high, character low) that typing this ASCII character on a US
-// keyboard gives, shift included. Empty for characters no key makes.
-std::optional<uint16_t> key_word_for_char(char c);
-
-// The character Shift gives on the key of this unshifted character ('1' -> '!', 'a' -> 'A').
-std::optional<char> shifted_char(char plain);
 
 // A key name as scripts write it: the shared table's names, plus any single printable
 // character ("a", "A", "!").

@@ -228,4 +228,17 @@ std::string key_name_for_word(uint16_t w) {
   return std::string(buf) + "h";
 }
 
+std::optional<uint16_t> key_word_for_char(char c) {
+  if (c == ' ') return word(0x39, ' ');
+  if (const CharKey* k = char_key(c)) return word(k->scan, static_cast<uint8_t>(c));
+  return std::nullopt;
+}
+
+std::optional<char> shifted_char(char plain) {
+  if (plain == ' ') return ' ';
+  for (const auto& k : kCharKeys)
+    if (k.plain == plain) return k.shifted;
+  return std::nullopt;
+}
+
 }  // namespace pc

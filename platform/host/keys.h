@@ -25,4 +25,11 @@ std::string key_name_for_word(uint16_t word);
 // with the given NumLock and Shift state: Shift turns NumLock's meaning round, as on a PC.
 std::optional<uint16_t> key_word_for_keypad(char key, bool num_lock, bool shift);
 
+// The key word (scan code high, character low) that typing this ASCII character on a US
+// keyboard gives, shift included. Empty for characters no key makes.
+std::optional<uint16_t> key_word_for_char(char c);
+
+// The character Shift gives on the key of this unshifted character ('1' -> '!', 'a' -> 'A').
+std::optional<char> shifted_char(char plain);
+
 }  // namespace pc
