@@ -1,8 +1,14 @@
 // Lines per second through write_scan_line for a 1280x1024 picture in every colour depth,
 // each set against a plain memcpy of the same screen bytes. Goal: a whole screen within
-// 2x the memcpy time.
+// 2x the memcpy time. Each figure is the best of several runs, so that a busy machine
+// disturbs both sides alike.
+//
+//   bench_display [runs [depth]]   runs: timed runs per figure (default 15); depth: only
+//                                  the depths whose name contains this text (for profiling)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -15,11 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(const std::function<void()>& fn, int repeats) {
+double seconds(const std::function<void()>& fn, int runs) {
   fn();  // warm up
-  const auto start = Clock::now();
-  for (int i = 0; i < repeats; ++i) fn();
-  return std::chrono::duration<double>(Clock::now() - start).count() / repeats;
+  double best = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    fn();
+    const double t = std::chrono::duration<double>(Clock::now() - start).count();
+    if (i == 0 || t < best) best = t;
+  }
+  return best;
 }
 
 struct Depth {
@@ -30,7 +41,9 @@ struct Depth {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const char* only = argc > 2 ? argv[2] : nullptr;
   const Depth depths[] = {{"16 colours (106h)", 15, 16},  {"256 colours (107h)", 16, 256},
                           {"32K colours (119h)", 29, 24}, {"64K colours (11Ah)", 30, 24},
                           {"16M colours (11Bh)", 31, 24}};
@@ -38,6 +51,7 @@ int main() {
   int failures = 0;
   std::printf("%-20s %12s %12s %8s\n", "depth", "lines/s", "screen ms", "x memcpy");
   for (const Depth& d : depths) {
+    if (only != nullptr && std::strstr(d.name, only) == nullptr) continue;
     pc::Machine m;
     pc::Process process{m, 0x1000, "", ""};
     viewer::Viewer v(process);
@@ -71,13 +85,13 @@ int main() {
           for (uint16_t y = 0; y < kHeight; ++y)
             viewer::write_scan_line(v, line.data(), kWidth / 8, y);
         },
-        3);
+        runs);
 
     // The same screen bytes with memcpy.
     const size_t screen_bytes = static_cast<size_t>(v.display.geometry.bytes_per_line) * kHeight *
                                 (d.kind == 16 ? 4 : 1);
     std::vector<uint8_t> from(screen_bytes, 0x5A), to(screen_bytes);
-    const double copy = seconds([&] { std::memcpy(to.data(), from.data(), screen_bytes); }, 20);
+    const double copy = seconds([&] { std::memcpy(to.data(), from.data(), screen_bytes); }, runs);
     const double ratio = screen / copy;
     std::printf("%-20s %12.0f %12.3f %8.2f\n", d.name, kHeight / screen, screen * 1e3, ratio);
     if (ratio > 2.0) ++failures;

@@ -325,10 +325,12 @@ int host_main(int argc, char** argv, const AppSpec& spec) {
       WindowOptions wo;
       wo.title = spec.name;
       wo.shot_prefix = spec.name;
-      WindowFrontend fe(m, wo);
-      if (std::string e = fe.open(); !e.empty()) return problem(e);
-      status = fe.run(job);
-      messages = fe.stderr_text();
+      std::string e;
+      std::unique_ptr<WindowHost> fe = load_window_frontend(window_module_paths(), m, wo, e);
+      if (!fe) return problem(e);
+      if (e = fe->open(); !e.empty()) return problem(e);
+      status = fe->run(job);
+      messages = fe->stderr_text();
     } else {
       TerminalFrontend fe(m);
       // Standard output would tear the terminal's picture: keep it for the end.

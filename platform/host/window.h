@@ -1,5 +1,5 @@
 #pragma once
-// The window frontend (SDL2), for people: real time, the screen scaled to a 4:3 picture with
+// The window frontend, for people: real time, the screen scaled to a 4:3 picture with
 // sharp pixels in a resizable window, the keyboard as BIOS key words (US layout, shift
 // states, NumLock keypad digits, Alt and Ctrl combinations), the mouse as the driver's
 // mouse (640x200 virtual pixels in text modes), the speaker through SDL audio.
@@ -7,18 +7,22 @@
 // Keys of the window itself (never passed to the program): F11 or Alt-Enter toggles full
 // screen; F12 saves the screen as NAME-N.png in the current host directory.
 //
-// The program's polls drive the window: events are pumped before input polls, frames are
-// presented at idle points and while the program waits for time, and an idle program
-// sleeps in SDL_WaitEventTimeout instead of spinning a core. Closing the window ends the run.
-#include <chrono>
-#include <cstdint>
+// The window is a module of its own (libpt_window.so, built from platform/host/window/),
+// the only part of the host that links SDL2. SDL brings some fifty display, sound and codec
+// libraries with it, and loading them costs every run several milliseconds at start; so
+// they are loaded only when a window is used, and a headless or terminal run never maps
+// them. The module takes the machine's code from the executable that loads it (the
+// executables export their symbols for it), so both share one copy of the machine.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/machine.h"
+#include "platform/hardware/activity.h"
 
 namespace pc {
+
+class Machine;
 
 struct WindowOptions {
   std::string title = "PC";
@@ -29,55 +33,37 @@ struct WindowOptions {
   int height = 720;
 };
 
-class WindowFrontend : public HostHooks {
+// What host_main needs of a window frontend; the module's class implements it.
+class WindowHost : public HostHooks {
  public:
-  WindowFrontend(Machine& m, WindowOptions options);
-  ~WindowFrontend() override;
-  WindowFrontend(const WindowFrontend&) = delete;
-  WindowFrontend& operator=(const WindowFrontend&) = delete;
-
   // Opens the window. Returns an error line (empty on success).
-  std::string open();
+  virtual std::string open() = 0;
   // Attaches itself, runs fn, detaches; 0 or the status of a HostStop.
-  int run(const std::function<void()>& fn);
-  const std::string& stderr_text() const { return stderr_text_; }
-
-  // Draws the machine's current picture into the window's back buffer.
-  void render();
-  // Draws this frame as the monitor would show it (4:3, sharp pixels) into the back buffer.
-  void render_frame(const Frame& frame);
-  // render() and show it.
-  void present();
-  // The window's back buffer as it is now (after render(), before present()).
-  Frame read_back();
-  // Handles every waiting window event; throws HostStop when the window was closed.
-  void pump_events();
-
-  void before_poll(Hardware& hw, PollKind kind) override;
-  void on_idle(Hardware& hw, bool clock_was_read) override;
-  void on_time_wait(Hardware& hw) override;
-  void on_mode_change(Hardware& hw) override;
-
-  struct Sdl;  // the SDL objects
-
- private:
-  // Shows the picture when a frame is due and it changed.
-  void present_if_due();
-  void update_audio();
-
-  Machine& m_;
-  WindowOptions options_;
-  std::unique_ptr<Sdl> sdl_;
-  std::string stderr_text_;
-  std::chrono::steady_clock::time_point last_present_{};
-  std::chrono::steady_clock::time_point last_pump_{};
-  int shots_ = 0;
-  bool force_present_ = true;
-  bool waiting_ = false;     // the program waits for input and not for the clock
-  bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
+  virtual int run(const std::function<void()>& fn) = 0;
+  // Messages for standard error collected during the run (one per line).
+  virtual const std::string& stderr_text() const = 0;
 };
 
 // True when a display server is named in the environment ($DISPLAY or $WAYLAND_DISPLAY).
 bool display_available();
+
+// The module's file name and its entry point, looked up by name after loading:
+//   extern "C" WindowHost* pt_make_window_frontend(Machine&, const WindowOptions&);
+// It returns a new frontend that the caller owns.
+inline constexpr const char* kWindowModuleFile = "libpt_window.so";
+inline constexpr const char* kWindowModuleEntry = "pt_make_window_frontend";
+using MakeWindowFrontend = WindowHost* (*)(Machine&, const WindowOptions&);
+
+// Where the module is looked for, in order: next to the executable, then in ../lib from
+// there (the build tree's and an installed tree's layout).
+std::vector<std::string> window_module_paths();
+
+// Loads the module from the first of paths that loads and makes a frontend. On failure
+// returns null and sets error to one line, "cannot load the window frontend: REASON". The
+// module stays loaded for the rest of the process: SDL leaves threads and exit handlers
+// behind that must not lose their code.
+std::unique_ptr<WindowHost> load_window_frontend(const std::vector<std::string>& paths,
+                                                 Machine& m, const WindowOptions& options,
+                                                 std::string& error);
 
 }  // namespace pc

@@ -40,7 +40,9 @@ Outcome run_main(std::vector<std::string> args) {
 class HostMain : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / "host_main_test";
+    // One folder per test: ctest runs the tests of this fixture side by side.
+    dir_ = fs::path(testing::TempDir()) /
+           (std::string("host_main_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {

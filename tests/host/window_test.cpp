@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "platform/hardware/keyboard.h"
-#include "platform/host/window.h"
+#include "platform/host/window/window_frontend.h"
 #include "platform/machine.h"
 
 namespace pc {

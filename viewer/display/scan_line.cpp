@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "viewer/display/display_internal.h"
+#include "viewer/display/scan_line_simd.h"
 
 namespace viewer {
 
@@ -100,21 +101,37 @@ void decimate_planes(Viewer& v, uint8_t* planes, uint16_t length) {
   }
 }
 
-// Bytes of one plane shifted right by s bits into `out`; returns the byte count.
-uint32_t shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool extra,
-                     uint32_t room, uint8_t* out) {
-  uint32_t count = std::min<uint32_t>(length, room);
-  if (s == 0) {
-    std::memcpy(out, src, count);
-    return count;
+// The bytes of one plane that go to the screen: at most `room` of them, and with a shift
+// one more holding the last source byte's low bits when `extra` asks for it. Without a
+// shift these are the source bytes themselves and nothing is copied; otherwise they are
+// built in `out`, eight bytes at a time as one big-endian word.
+struct PlaneBytes {
+  const uint8_t* bytes;
+  uint32_t count;
+};
+
+PlaneBytes shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool extra,
+                       uint32_t room, uint8_t* out) {
+  const uint32_t count = std::min<uint32_t>(length, room);
+  if (s == 0) return {src, count};
+  uint32_t i = 0;
+  uint64_t previous = 0;  // source byte i - 1, 0 before the first
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) word = word << 8 | src[i + k];
+    // The low s bits of the byte before end up in the top s bits; the rest falls off.
+    word = word >> s | previous << (64 - s);
+    for (int k = 7; k >= 0; --k, word >>= 8) out[i + k] = static_cast<uint8_t>(word);
+    previous = src[i + 7];
   }
-  uint8_t carry = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    out[i] = static_cast<uint8_t>(carry | (src[i] >> s));
-    carry = static_cast<uint8_t>(src[i] << (8 - s));
+  for (; i < count; ++i) {
+    out[i] = static_cast<uint8_t>(previous << (8 - s) | src[i] >> s);
+    previous = src[i];
   }
-  if (extra && count == length && count < room) out[count++] = carry;
-  return count;
+  uint32_t written = count;
+  if (extra && count == length && count < room)
+    out[written++] = static_cast<uint8_t>(previous << (8 - s));
+  return {out, written};
 }
 
 void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
@@ -157,15 +174,15 @@ void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   const bool extra = (d.picture.line_pixels % 8u) + shift > 8;
   // Bytes past the end of the screen line would land at the start of the next one.
   const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
-  uint8_t* out = work(d.line_work, length + 1u);
+  uint8_t* out = shift != 0 ? work(d.line_work, length + 1u) : nullptr;
 
   if (!vesa) {
     const uint32_t dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
                           static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      const uint32_t count = shift_plane(planes + k * length, length, shift, extra, room, out);
-      video_write(v, 0xA000, static_cast<uint16_t>(dest), out, count);
+      const PlaneBytes plane = shift_plane(planes + k * length, length, shift, extra, room, out);
+      video_write(v, 0xA000, static_cast<uint16_t>(dest), plane.bytes, plane.count);
     }
   } else {
     BankWindow& b = d.bank;
@@ -176,13 +193,13 @@ void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
     b.plane_position.fill(b.position);
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      const uint32_t count = shift_plane(planes + k * length, length, shift, extra, room, out);
+      const PlaneBytes plane = shift_plane(planes + k * length, length, shift, extra, room, out);
       if (b.whole_screen_in_window) {
-        video_write(v, b.segment, static_cast<uint16_t>(offset), out, count);
+        video_write(v, b.segment, static_cast<uint16_t>(offset), plane.bytes, plane.count);
         continue;
       }
       if (b.position != b.plane_position[k]) set_window(v, b.plane_position[k]);
-      window_write(v, b.plane_position[k], offset, out, count);
+      window_write(v, b.plane_position[k], offset, plane.bytes, plane.count);
     }
   }
   map_mask(v, 0x0F);
@@ -315,24 +332,7 @@ void prepare_packing(Viewer& v, bool deep) {
       if (pk.dest[k] != k || pk.mask[k] != 0xFF) pk.pass_through = false;
     }
   } else {
-    // Each component's bits at its field; the fields ranked by position, the lowest at
-    // bit 0 and the highest contributing only to the high byte.
-    std::array<int, 3> rank{0, 1, 2};
-    std::sort(rank.begin(), rank.end(),
-              [&](int a, int c) { return positions[a] < positions[c]; });
-    for (int r = 0; r < 3; ++r) {
-      const int c = rank[r];
-      const unsigned drop = 8u - std::min<uint8_t>(sizes[c], 8);
-      // A field that starts beyond the word adds nothing to it.
-      const unsigned at = positions[c];
-      for (unsigned value = 0; value < 256; ++value) {
-        const uint32_t field = value >> drop;
-        uint32_t word = r == 0 ? field : at < 16 ? (field << at) : 0;
-        if (r == 2) word &= 0xFF00;
-        pk.word[c][value] = static_cast<uint16_t>(word);
-      }
-    }
-    pk.source = co.on ? co.order : std::array<uint8_t, 3>{0, 1, 2};
+    build_word_tables(word_fields(b, co), pk);
   }
   pk.ready = true;
 }
@@ -366,18 +366,18 @@ void write_direct(Viewer& v, const uint8_t* line, uint16_t y) {
       ++count;
     }
   } else {
-    const uint16_t* blue = pk.word[0].data();
-    const uint16_t* green = pk.word[1].data();
-    const uint16_t* red = pk.word[2].data();
-    const uint8_t sb = pk.source[0], sg = pk.source[1], sr = pk.source[2];
-    for (uint32_t i = 0; i < w && count < pixels; ++i) {
-      if (!hd.keep()) continue;
-      const uint8_t* s = line + i * 3;
-      const uint16_t word = static_cast<uint16_t>(blue[s[sb]] | green[s[sg]] | red[s[sr]]);
-      out[count * 2] = static_cast<uint8_t>(word);
-      out[count * 2 + 1] = static_cast<uint8_t>(word >> 8);
-      ++count;
+    // The kept pixels side by side first when reducing, then packed in one run by the
+    // fastest path this processor has.
+    const uint8_t* kept = line;
+    if (d.reduction.reduce) {
+      uint8_t* gathered = work(d.plane_work, pixels * 3u);
+      for (uint32_t i = 0; i < w && count < pixels; ++i)
+        if (hd.keep()) std::memcpy(gathered + 3 * count++, line + i * 3, 3);
+      kept = gathered;
+    } else {
+      count = pixels;
     }
+    pack_words(pk, word_fields(d.bank, d.component_order), fastest_pack_path(), kept, count, out);
   }
   write_vesa_bytes(v, target, out, count * bpp);
 }

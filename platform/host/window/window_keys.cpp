@@ -1,4 +1,4 @@
-#include "platform/host/window_keys.h"
+#include "platform/host/window/window_keys.h"
 
 #include <SDL.h>
 

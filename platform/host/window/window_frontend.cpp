@@ -1,0 +1,426 @@
+#include "platform/host/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/host/device_access.h"
+#include "platform/host/keymap.h"
+#include "platform/host/pointer.h"
+#include "platform/host/screen_files.h"
+#include "platform/host/window/window_keys.h"
+
+namespace pc {
+
+namespace {
+
+using HostClock = std::chrono::steady_clock;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+// While the program waits for input only a blinking cursor or attribute can change the
+// picture, so it is looked at less often then.
+constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
+constexpr int kIdleWaitMs = 10;
+constexpr int kSampleRate = 44100;
+
+// Standard error sent to /dev/null while this lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+struct WindowFrontend::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int tex_w = 0, tex_h = 0;
+  SDL_AudioDeviceID audio = 0;
+  bool video_inited = false;
+  // Shared with the audio thread.
+  std::atomic<bool> tone_on{false};
+  std::atomic<double> tone_hz{0};
+  double phase = 0;  // audio thread only
+  SDL_Rect dest{};
+  int frame_w = 0, frame_h = 0;
+  bool text_mode = true;
+  int columns = 80, rows = 25;
+  Frame last;  // the picture last shown, to skip presenting the same one again
+  bool last_pointer = false;
+  int last_px = 0, last_py = 0;
+  AltCodeEntry alt_code;
+  uint8_t buttons = 0;  // mouse buttons down, as the driver counts them
+
+  static void audio_callback(void* self, Uint8* stream, int len) {
+    auto* s = static_cast<Sdl*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int n = len / 2;
+    bool on = s->tone_on.load();
+    double hz = s->tone_hz.load();
+    for (int i = 0; i < n; ++i) {
+      if (!on || hz <= 0 || hz > 20000) {
+        out[i] = 0;
+        continue;
+      }
+      s->phase += hz / kSampleRate;
+      if (s->phase >= 1) s->phase -= std::floor(s->phase);
+      out[i] = s->phase < 0.5 ? 3000 : -3000;
+    }
+  }
+};
+
+WindowFrontend::WindowFrontend(Machine& m, WindowOptions options)
+    : m_(m), options_(std::move(options)), sdl_(std::make_unique<Sdl>()) {}
+
+WindowFrontend::~WindowFrontend() {
+  if (m_.hw.host == this) m_.hw.host = nullptr;
+  if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
+  if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+  if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+  if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+  if (sdl_->video_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  // With nothing else of SDL in use, let it close its helpers too (its bus connection).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+std::string WindowFrontend::open() {
+  // Only the display servers the environment names: SDL would otherwise try the others in
+  // turn, print their complaints, and at the end settle for an invisible off-screen window.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool user_chose = chosen && *chosen;
+  if (!user_chose) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    if (x && *x) drivers = "x11";
+    if (wl && *wl) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  auto where = [] {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x) return std::string(" on display ") + x;
+    if (wl && *wl) return std::string(" on display ") + wl;
+    return std::string();
+  };
+  int video = 0;
+  {
+    // The display libraries' own complaints would come before ours; ours says it in one line.
+    QuietStderr quiet;
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (video != 0) return "cannot open a window" + where() + ": " + SDL_GetError();
+  sdl_->video_inited = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string driver_name = driver ? driver : "";
+  if (!user_chose && (driver_name == "offscreen" || driver_name == "dummy"))
+    return "cannot open a window" + where() + ": no display server answers";
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+  if (!sdl_->window) return std::string("cannot open a window: ") + SDL_GetError();
+  SDL_SetWindowMinimumSize(sdl_->window, 320, 240);
+  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_->renderer) return std::string("cannot draw in the window: ") + SDL_GetError();
+  // The sound libraries tell standard error about every device they look for and miss; a
+  // machine without sound just runs silent, so they are not heard while the device opens.
+  QuietStderr quiet;
+  if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &Sdl::audio_callback;
+    want.userdata = sdl_.get();
+    sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // No sound device is no reason to stop: the program runs silent.
+    if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+  }
+  return {};
+}
+
+int WindowFrontend::run(const std::function<void()>& fn) {
+  struct Attach {
+    Hardware& hw;
+    HostHooks* before;
+    ~Attach() { hw.host = before; }
+  } attach{m_.hw, m_.hw.host};
+  m_.hw.host = this;
+  try {
+    present();
+    fn();
+  } catch (const HostStop& stop) {
+    if (!stop.message.empty()) stderr_text_ += stop.message + "\n";
+    return stop.exit_status;
+  }
+  return 0;
+}
+
+void WindowFrontend::render() {
+  if (!sdl_->renderer) return;
+  Frame frame = m_.hw.video.scanout();
+  TextScreen text = m_.hw.video.text_screen();
+  if (m_.hw.mouse.pointer_visible()) {
+    MouseScreen vs = m_.hw.mouse.virtual_screen();
+    int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
+    if (text.text_mode) {
+      host_access::driver_to_screen(m_.hw.mouse, px, py);
+    } else if (vs.width > 0 && vs.height > 0) {
+      px = px * frame.width / vs.width;
+      py = py * frame.height / vs.height;
+    }
+    draw_pointer(frame, text, px, py);
+  }
+  sdl_->text_mode = text.text_mode;
+  sdl_->columns = text.columns;
+  sdl_->rows = text.rows;
+  render_frame(frame);
+}
+
+void WindowFrontend::render_frame(const Frame& frame) {
+  Sdl& s = *sdl_;
+  if (!s.renderer) return;
+  s.frame_w = frame.width;
+  s.frame_h = frame.height;
+  if (frame.width > 0 && frame.height > 0 &&
+      frame.pixels.size() >= static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
+    if (!s.texture || s.tex_w != frame.width || s.tex_h != frame.height) {
+      if (s.texture) SDL_DestroyTexture(s.texture);
+      s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+      s.tex_w = frame.width;
+      s.tex_h = frame.height;
+    }
+    if (s.texture)
+      SDL_UpdateTexture(s.texture, nullptr, frame.pixels.data(),
+                        frame.width * static_cast<int>(sizeof(uint32_t)));
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  // The monitor's picture is 4:3 whatever the mode's pixel count: fit that into the window.
+  int dw = w, dh = w * 3 / 4;
+  if (dh > h) {
+    dh = h;
+    dw = h * 4 / 3;
+  }
+  s.dest = SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  if (s.texture) SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
+}
+
+void WindowFrontend::present() {
+  render();
+  if (sdl_->renderer) SDL_RenderPresent(sdl_->renderer);
+  last_present_ = HostClock::now();
+}
+
+Frame WindowFrontend::read_back() {
+  Frame f;
+  if (!sdl_->renderer) return f;
+  SDL_GetRendererOutputSize(sdl_->renderer, &f.width, &f.height);
+  f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+  if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, f.pixels.data(),
+                           f.width * static_cast<int>(sizeof(uint32_t))) != 0)
+    return Frame{};
+  for (auto& p : f.pixels) p &= 0xFFFFFF;
+  return f;
+}
+
+void WindowFrontend::present_if_due() {
+  const bool slow = waiting_ && !force_present_ && !input_seen_;
+  if (HostClock::now() - last_present_ < (slow ? kIdleFrameInterval : kFrameInterval)) return;
+  input_seen_ = false;
+  // An unchanged picture is not drawn again: a program that waits for a key costs nothing.
+  Frame frame = m_.hw.video.scanout();
+  bool pointer = m_.hw.mouse.pointer_visible();
+  int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
+  if (!force_present_ && frame.width == sdl_->last.width && frame.height == sdl_->last.height &&
+      frame.pixels == sdl_->last.pixels && pointer == sdl_->last_pointer &&
+      (!pointer || (px == sdl_->last_px && py == sdl_->last_py))) {
+    last_present_ = HostClock::now();
+    return;
+  }
+  sdl_->last = std::move(frame);
+  sdl_->last_pointer = pointer;
+  sdl_->last_px = px;
+  sdl_->last_py = py;
+  force_present_ = false;
+  present();
+}
+
+void WindowFrontend::update_audio() {
+  SpeakerState sp = m_.hw.pit.speaker();
+  sdl_->tone_on.store(sp.on);
+  sdl_->tone_hz.store(sp.frequency_hz);
+}
+
+void WindowFrontend::pump_events() {
+  Sdl& s = *sdl_;
+  last_pump_ = HostClock::now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    input_seen_ = true;
+    waiting_ = false;
+    switch (e.type) {
+      case SDL_QUIT:
+        throw HostStop{0, ""};
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw HostStop{0, ""};
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          // Shift keys may have gone down or up, and locks turned, while the window was away.
+          Keyboard& kb = m_.hw.keyboard;
+          kb.set_shift_flags(window_shift_flags(kb.shift_flags(), SDL_SCANCODE_UNKNOWN, false,
+                                                static_cast<uint16_t>(SDL_GetModState())));
+        }
+        force_present_ = true;
+        present();
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Scancode sc = e.key.keysym.scancode;
+        uint16_t mod = e.key.keysym.mod;
+        bool alt_enter = sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT);
+        if ((sc == SDL_SCANCODE_F11 || alt_enter) && !e.key.repeat) {
+          bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          present();
+          break;
+        }
+        if (sc == SDL_SCANCODE_F12 && !e.key.repeat) {
+          std::string path = options_.shot_prefix + "-" + std::to_string(++shots_) + ".png";
+          if (!write_png(m_.hw.video.scanout(), path))
+            stderr_text_ += "cannot write the screenshot " + path + "\n";
+          break;
+        }
+        Keyboard& kb = m_.hw.keyboard;
+        kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, true, mod));
+        if (s.alt_code.key_down(sc, mod)) break;
+        if (auto w = window_key_word(sc, mod)) kb.push(*w);
+        break;
+      }
+      case SDL_KEYUP: {
+        Keyboard& kb = m_.hw.keyboard;
+        SDL_Scancode sc = e.key.keysym.scancode;
+        uint16_t mod = e.key.keysym.mod;
+        kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, false, mod));
+        if (auto w = s.alt_code.key_up(sc, mod)) kb.push(*w);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        // Window points to renderer pixels (they differ on high-density screens).
+        int ww = 1, wh = 1, rw = 1, rh = 1;
+        SDL_GetWindowSize(s.window, &ww, &wh);
+        SDL_GetRendererOutputSize(s.renderer, &rw, &rh);
+        wx = wx * rw / ww;
+        wy = wy * rh / wh;
+        if (s.dest.w <= 0 || s.dest.h <= 0 || s.frame_w <= 0 || s.frame_h <= 0) break;
+        int fx = std::clamp((wx - s.dest.x) * s.frame_w / s.dest.w, 0, s.frame_w - 1);
+        int fy = std::clamp((wy - s.dest.y) * s.frame_h / s.dest.h, 0, s.frame_h - 1);
+        // The driver's virtual screen may count other pixels than the scanout shows.
+        MouseScreen vs = m_.hw.mouse.virtual_screen();
+        if (vs.text && s.columns > 0 && s.rows > 0) {
+          fx = fx * s.columns / s.frame_w * vs.cell_width;
+          fy = fy * s.rows / s.frame_h * vs.cell_height;
+        } else {
+          fx = fx * vs.width / s.frame_w;
+          fy = fy * vs.height / s.frame_h;
+        }
+        m_.hw.mouse.move_to(fx, fy);
+        // The buttons as this event has them (the live state may be ahead of the queue, and
+        // a quick click would then be lost).
+        if (e.type == SDL_MOUSEMOTION) {
+          Uint32 b = e.motion.state;
+          s.buttons = static_cast<uint8_t>(((b & SDL_BUTTON_LMASK) ? mouse_button::kLeft : 0) |
+                                           ((b & SDL_BUTTON_RMASK) ? mouse_button::kRight : 0) |
+                                           ((b & SDL_BUTTON_MMASK) ? mouse_button::kMiddle : 0));
+        } else {
+          uint8_t bit = e.button.button == SDL_BUTTON_LEFT    ? mouse_button::kLeft
+                        : e.button.button == SDL_BUTTON_RIGHT  ? mouse_button::kRight
+                        : e.button.button == SDL_BUTTON_MIDDLE ? mouse_button::kMiddle
+                                                               : 0;
+          s.buttons = static_cast<uint8_t>(e.type == SDL_MOUSEBUTTONDOWN ? (s.buttons | bit)
+                                                                         : (s.buttons & ~bit));
+        }
+        m_.hw.mouse.set_buttons(s.buttons);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void WindowFrontend::before_poll(Hardware&, PollKind) {
+  if (HostClock::now() - last_pump_ >= kPumpInterval) pump_events();
+  present_if_due();
+  update_audio();
+}
+
+void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
+  // Only input wakes a program that waits for it without watching the clock.
+  waiting_ = !clock_was_read;
+  present_if_due();
+  update_audio();
+  if (clock_was_read) return;  // the clock itself sleeps until its next edge
+  // Nothing to do until the user acts: sleep in the event wait, not in a spin.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+    SDL_PushEvent(&e);
+    pump_events();
+  }
+}
+
+void WindowFrontend::on_time_wait(Hardware&) {
+  waiting_ = false;
+  present_if_due();
+  update_audio();
+}
+
+void WindowFrontend::on_mode_change(Hardware&) {
+  waiting_ = false;
+  last_present_ = {};
+  force_present_ = true;
+}
+
+}  // namespace pc
+
+// The module's entry point: the loader looks it up by this name (kWindowModuleEntry).
+extern "C" pc::WindowHost* pt_make_window_frontend(pc::Machine& m, const pc::WindowOptions& options) {
+  return new pc::WindowFrontend(m, options);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The window frontend's class (SDL2), inside the window module; the rest of the host knows
+// it only as a WindowHost (platform/host/window.h says what it does for the user).
+//
+// The program's polls drive the window: events are pumped before input polls, frames are
+// presented at idle points and while the program waits for time, and an idle program
+// sleeps in SDL_WaitEventTimeout instead of spinning a core. Closing the window ends the run.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/host/window.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+class WindowFrontend final : public WindowHost {
+ public:
+  WindowFrontend(Machine& m, WindowOptions options);
+  ~WindowFrontend() override;
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  std::string open() override;
+  int run(const std::function<void()>& fn) override;
+  const std::string& stderr_text() const override { return stderr_text_; }
+
+  // Draws the machine's current picture into the window's back buffer.
+  void render();
+  // Draws this frame as the monitor would show it (4:3, sharp pixels) into the back buffer.
+  void render_frame(const Frame& frame);
+  // render() and show it.
+  void present();
+  // The window's back buffer as it is now (after render(), before present()).
+  Frame read_back();
+  // Handles every waiting window event; throws HostStop when the window was closed.
+  void pump_events();
+
+  void before_poll(Hardware& hw, PollKind kind) override;
+  void on_idle(Hardware& hw, bool clock_was_read) override;
+  void on_time_wait(Hardware& hw) override;
+  void on_mode_change(Hardware& hw) override;
+
+  struct Sdl;  // the SDL objects
+
+ private:
+  // Shows the picture when a frame is due and it changed.
+  void present_if_due();
+  void update_audio();
+
+  Machine& m_;
+  WindowOptions options_;
+  std::unique_ptr<Sdl> sdl_;
+  std::string stderr_text_;
+  std::chrono::steady_clock::time_point last_present_{};
+  std::chrono::steady_clock::time_point last_pump_{};
+  int shots_ = 0;
+  bool force_present_ = true;
+  bool waiting_ = false;     // the program waits for input and not for the clock
+  bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
+};
+
+}  // namespace pc
