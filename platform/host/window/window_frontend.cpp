@@ -15,7 +15,7 @@
 
 #include "platform/host/device_access.h"
 #include "platform/host/keymap.h"
-#include "platform/host/pointer.h"
+#include "platform/host/window/pointer.h"
 #include "platform/host/screen_files.h"
 #include "platform/host/window/window_keys.h"
 

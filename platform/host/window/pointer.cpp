@@ -1,4 +1,4 @@
-#include "platform/host/pointer.h"
+#include "platform/host/window/pointer.h"
 
 #include <array>
 #include <cstddef>
