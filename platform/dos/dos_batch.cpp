@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -16,12 +17,6 @@ using namespace dosk;
 
 namespace {
 
-std::string upper(std::string_view v) {
-  std::string s(v);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string_view trim(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
@@ -111,14 +106,14 @@ uint8_t Dos::run_batch(std::string_view dos_path) {
 
     size_t word_end = 0;
     while (word_end < body.size() && !is_delimiter(body[word_end])) ++word_end;
-    const std::string word = upper(body.substr(0, word_end));
+    const std::string word = dosname::to_upper(body.substr(0, word_end));
     const std::string_view rest = body.substr(word_end);
     const std::string_view arg = trim(rest);
 
     if (word.rfind("ECHO.", 0) == 0) {
       print(*this, std::string(body.substr(5)) + "\r\n");
     } else if (word == "ECHO") {
-      const std::string a = upper(arg);
+      const std::string a = dosname::to_upper(arg);
       if (a.empty()) {
         print(*this, s_->echo ? "ECHO is on\r\n" : "ECHO is off\r\n");
       } else if (a == "ON" || a == "OFF") {

@@ -45,17 +45,7 @@ bool inside(const std::string& root, const std::string& path) {
   return path.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
   struct tm tmv {};
@@ -90,7 +80,7 @@ std::string DosPath::text() const {
 
 std::string Resolved::host_path() const {
   if (path.parts.empty()) return host_dir;
-  const std::string name = entry ? entry->host_name : lower(path.parts.back());
+  const std::string name = entry ? entry->host_name : dosname::to_lower(path.parts.back());
   return host_dir + "/" + name;
 }
 
@@ -294,7 +284,7 @@ std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::strin
   }
   // Built-in programs installed in this directory show as files; they hide a host file of
   // the same name.
-  const std::string prefix = upper(dos_dir) + (dos_dir.size() == 3 ? "" : "\\");
+  const std::string prefix = dosname::to_upper(dos_dir) + (dos_dir.size() == 3 ? "" : "\\");
   for (const auto& [path, factory] : s.programs) {
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string name = path.substr(prefix.size());
@@ -307,9 +297,9 @@ std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::strin
     e.date = static_cast<uint16_t>((13 << 9) | (6 << 5) | 1);  // 1 June 1993
     e.time = static_cast<uint16_t>(12 << 11);
     e.size = kBuiltinImageSize;
-    const std::string key = lower(name);
+    const std::string key = dosname::to_lower(name);
     auto at = std::lower_bound(out.begin(), out.end(), key, [](const DirEntry& a, const std::string& k) {
-      return (a.builtin ? lower(a.dos_name) : a.host_name) < k;
+      return (a.builtin ? dosname::to_lower(a.dos_name) : a.host_name) < k;
     });
     out.insert(at, std::move(e));
   }

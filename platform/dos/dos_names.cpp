@@ -9,12 +9,6 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string upper_string(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
-
 // The characters of a host name part that may stand in an alias, upper-cased.
 std::string usable(std::string_view s) {
   std::string out;
@@ -42,7 +36,7 @@ std::optional<std::string> as_83(std::string_view host_name) {
     if (!valid_char(c)) return std::nullopt;
   for (char c : ext)
     if (!valid_char(c)) return std::nullopt;
-  return upper_string(host_name);
+  return to_upper(host_name);
 }
 
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
@@ -88,8 +82,8 @@ std::string normalise_component(std::string_view typed, bool allow_wildcards) {
     if (!ok(c)) return {};
   for (char c : ext)
     if (!ok(c)) return {};
-  std::string out = upper_string(base.substr(0, 8));
-  if (!ext.empty()) out += "." + upper_string(ext.substr(0, 3));
+  std::string out = to_upper(base.substr(0, 8));
+  if (!ext.empty()) out += "." + to_upper(ext.substr(0, 3));
   return out;
 }
 
@@ -122,6 +116,19 @@ bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm) {
   for (size_t i = 0; i < 11; ++i)
     if (fcb_pat[i] != '?' && fcb_pat[i] != fcb_nm[i]) return false;
   return true;
+}
+
+std::string to_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+std::string to_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 }  // namespace pc::dosname

@@ -32,4 +32,8 @@ std::string fcb_name(std::string_view name);
 // DOS's match: a '?' matches any character, blanks included.
 bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm);
 
+// Upper and lower case of ASCII letters only: DOS folds no byte of 80h and above.
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+
 }  // namespace pc::dosname

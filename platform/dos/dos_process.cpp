@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -18,12 +19,6 @@ using namespace dosk;
 
 namespace {
 
-std::string upper(std::string_view v) {
-  std::string s(v);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::string file_part(const std::string& path) {
   const size_t cut = path.find_last_of("\\:/");
@@ -178,8 +173,8 @@ std::optional<std::pair<std::string, ProgramFactory>> find_program(Machine& m, D
     }
   }
   // Leniently, a program's bare name finds it wherever it is installed.
-  const std::string want = without_extension(upper(file_part(std::string(name))));
-  const std::string ext = upper(file_part(std::string(name))).substr(want.size());
+  const std::string want = without_extension(dosname::to_upper(file_part(std::string(name))));
+  const std::string ext = dosname::to_upper(file_part(std::string(name))).substr(want.size());
   if (!ext.empty() && ext != ".EXE" && ext != ".COM") return std::nullopt;
   for (const auto& entry : s.programs)
     if (without_extension(file_part(entry.first)) == want) return entry;
@@ -190,7 +185,7 @@ std::optional<std::pair<std::string, ProgramFactory>> find_program(Machine& m, D
 
 void Dos::install_program(std::string_view dos_path, ProgramFactory factory) {
   uint16_t err = 0;
-  std::string key = upper(dos_path);
+  std::string key = dosname::to_upper(dos_path);
   std::replace(key.begin(), key.end(), '/', '\\');
   if (auto p = parse_path(m_, *s_, dos_path, false, err)) key = p->text();
   s_->programs[key] = std::move(factory);

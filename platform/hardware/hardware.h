@@ -55,4 +55,18 @@ class Hardware {
 
 };
 
+// Attaches a frontend to the machine for a scope and puts back whatever was attached
+// before, however the scope is left (a run that ends by HostStop included).
+class ScopedHost {
+ public:
+  ScopedHost(Hardware& hw, HostHooks* host) : hw_(hw), before_(hw.host) { hw.host = host; }
+  ~ScopedHost() { hw_.host = before_; }
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  Hardware& hw_;
+  HostHooks* before_;
+};
+
 }  // namespace pc

@@ -32,12 +32,7 @@ HeadlessFrontend::~HeadlessFrontend() {
 }
 
 int HeadlessFrontend::run(const std::function<void()>& fn) {
-  struct Attach {
-    Hardware& hw;
-    HostHooks* before;
-    ~Attach() { hw.host = before; }
-  } attach{m_.hw, m_.hw.host};
-  m_.hw.host = this;
+  ScopedHost attach(m_.hw, this);
   try {
     fn();
   } catch (const HostStop& stop) {

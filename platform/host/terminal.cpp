@@ -113,12 +113,7 @@ void TerminalFrontend::close() {
 }
 
 int TerminalFrontend::run(const std::function<void()>& fn) {
-  struct Attach {
-    Hardware& hw;
-    HostHooks* before;
-    ~Attach() { hw.host = before; }
-  } attach{m_.hw, m_.hw.host};
-  m_.hw.host = this;
+  ScopedHost attach(m_.hw, this);
   int status = 0;
   try {
     fn();

@@ -172,12 +172,7 @@ std::string WindowFrontend::open() {
 }
 
 int WindowFrontend::run(const std::function<void()>& fn) {
-  struct Attach {
-    Hardware& hw;
-    HostHooks* before;
-    ~Attach() { hw.host = before; }
-  } attach{m_.hw, m_.hw.host};
-  m_.hw.host = this;
+  ScopedHost attach(m_.hw, this);
   try {
     present();
     fn();
