@@ -47,11 +47,11 @@ MessageText LineEditor::previous_block() const {
       last = i;
       any = true;
     }
-  std::string line;
+  // An empty field comes back as one blank.
+  std::string line(1, ' ');
   if (any) {
+    line.clear();
     for (std::size_t i = 0; i <= last; ++i) line.push_back(shown[i] ? static_cast<char>(shown[i]) : ' ');
-  } else {
-    line = " ";
   }
   const std::string ph(1, static_cast<char>(kPlaceholder));
   return {ph, ph, ph, ph, line};
