@@ -10,12 +10,13 @@ Mouse::Mouse(Hardware& hw) : hw_(hw) {}
 
 bool Mouse::driver_present() const { return hw_.config.mouse_present; }
 
-MouseScreen Mouse::virtual_screen_for_mode(uint8_t mode, uint8_t columns) {
+MouseScreen Mouse::virtual_screen_for_mode(uint8_t mode, uint8_t columns, uint8_t rows) {
   MouseScreen s;
   switch (mode & 0x7F) {
     case 0x00: case 0x01: case 0x02: case 0x03: case 0x07:
       s.text = true;
       s.cell_width = columns != 0 && columns <= 40 ? 16 : 8;
+      if (rows > 25) s.height = 8 * rows;
       return s;
     case 0x04: case 0x05: case 0x0D: case 0x13:
       s.text = false;
@@ -43,7 +44,8 @@ MouseScreen Mouse::virtual_screen_for_mode(uint8_t mode, uint8_t columns) {
 
 MouseScreen Mouse::virtual_screen() const {
   return virtual_screen_for_mode(hw_.mem.bda8(bda::kVideoMode),
-                                 static_cast<uint8_t>(hw_.mem.bda16(bda::kColumns)));
+                                 static_cast<uint8_t>(hw_.mem.bda16(bda::kColumns)),
+                                 static_cast<uint8_t>(hw_.mem.bda8(bda::kRows) + 1));
 }
 
 void Mouse::move_to(int x, int y) {

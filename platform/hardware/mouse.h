@@ -59,7 +59,9 @@ class Mouse {
   uint8_t buttons() const { return buttons_; }
   // The virtual screen of the current video mode (from the BIOS data area).
   MouseScreen virtual_screen() const;
-  static MouseScreen virtual_screen_for_mode(uint8_t mode, uint8_t columns);
+  // rows: the text rows of a text mode (43 and 50 rows make the screen 8 pixels a row taller,
+  // so the pointer reaches every row).
+  static MouseScreen virtual_screen_for_mode(uint8_t mode, uint8_t columns, uint8_t rows = 25);
 
   // Driver side (used by the INT 33h services).
   void reset_driver_state();

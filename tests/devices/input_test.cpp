@@ -128,6 +128,17 @@ TEST(DevMouse, TextModeReportsWholeCells) {
   EXPECT_EQ(r.mouse.status().x, 32);
 }
 
+TEST(DevMouse, TallTextScreensReachTheirLastRow) {
+  for (uint8_t rows : {43, 50}) {
+    Rig r;
+    set_mode(r, 0x03, 80);
+    r.hw.mem.set_bda8(bda::kRows, static_cast<uint8_t>(rows - 1));
+    r.mouse.reset();
+    r.hw.mouse.move_to(0, 5000);
+    EXPECT_EQ(r.mouse.status().y, 8 * (rows - 1)) << int{rows};
+  }
+}
+
 TEST(DevMouse, GraphicsModesUseTheirPixels) {
   struct Case {
     uint8_t mode;
