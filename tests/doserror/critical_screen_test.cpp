@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "shared/doserror/critical.h"
+#include "tests/doserror/disk_rig.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -15,34 +16,11 @@ using doserror::CriticalErrorWindow;
 using pc::CriticalAnswer;
 namespace key = ui::key;
 
-struct Terminated {};
+using doserror_test::TerminateCalled;
 
-struct ScreenDiskRig {
+struct ScreenDiskRig : doserror_test::DiskMachine {
   explicit ScreenDiskRig(bool viewer = false)
-      : dir(fs::temp_directory_path() / ("doserr_screen_" + std::to_string(::getpid()))),
-        rig(viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager(), config(),
-            uitest::kTextSegment),
-        cew(rig.tk, {.viewer = viewer, .terminate = [this] {
-                       ++terminated;
-                       throw Terminated{};
-                     }}) {
-    fs::create_directories(dir);
-    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), read_only()).ok());
-    rig.m.dos.select_drive(2);
-    cew.install();
-  }
-  ~ScreenDiskRig() { fs::remove_all(dir); }
-  static pc::MountOptions read_only() {
-    pc::MountOptions o;
-    o.read_only = true;
-    return o;
-  }
-  static pc::MachineConfig config() {
-    pc::MachineConfig cfg;
-    cfg.floppies[0].present = true;
-    cfg.floppies[0].disk_in = false;
-    return cfg;
-  }
+      : DiskMachine(viewer, uitest::kTextSegment, "doserr_screen_") {}
 
   // What the adapter shows when the window next waits for input.
   struct Shown {
@@ -80,11 +58,6 @@ struct ScreenDiskRig {
       v.push_back(static_cast<uint16_t>(c.ch | c.attr << 8));
     return v;
   }
-
-  fs::path dir;
-  uitest::Rig rig;
-  CriticalErrorWindow cew;
-  int terminated = 0;
 };
 
 TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
@@ -113,7 +86,7 @@ TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
     if (c.windows == 2) d.look();
     for (size_t i = 1; i < c.keys.size(); ++i) d.rig.key(c.keys[i]);
     if (c.terminates) {
-      EXPECT_THROW(d.rig.m.dos.create("C:\\NEW.GIF", 0), Terminated);
+      EXPECT_THROW(d.rig.m.dos.create("C:\\NEW.GIF", 0), TerminateCalled);
     } else {
       const auto r = d.rig.m.dos.create("C:\\NEW.GIF", 0);
       EXPECT_TRUE(r.carry);
@@ -263,7 +236,7 @@ TEST(DosErrorScreen, DeviceLinesAndTerminateOnlyWindow) {
     e.ah = 0x80;  // not a disk error; no answer but Terminate allowed
     e.di = 0x09;
     e.device_header = kHeader;
-    EXPECT_THROW(d.cew.handle(e), Terminated);
+    EXPECT_THROW(d.cew.handle(e), TerminateCalled);
     ASSERT_FALSE(d.shown.empty());
     const auto& s = d.shown[0];
     EXPECT_EQ(s.rows[4].substr(12, 42), " Error Code         : Printer Out Of Paper");
@@ -286,7 +259,7 @@ TEST(DosErrorScreen, OldDosOffersRetryAndTerminate) {
   d.rig.m.hw.config.dos_major = 2;
   d.look();
   d.rig.keys({key::kEnter, key::kDown, key::kEnter});
-  EXPECT_THROW(d.rig.m.dos.open("A:\\PIC.GIF", 0), Terminated);
+  EXPECT_THROW(d.rig.m.dos.open("A:\\PIC.GIF", 0), TerminateCalled);
   ASSERT_FALSE(d.shown.empty());
   EXPECT_EQ(d.shown[0].rows[11].substr(30, 19), "       Retry       ");
   EXPECT_EQ(d.shown[0].rows[12].substr(30, 19), "   Terminate TAM   ");

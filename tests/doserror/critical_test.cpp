@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/doserror/disk_rig.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -76,35 +77,12 @@ TEST(DosErrorTables, ButtonSets) {
   EXPECT_EQ(doserror::button_set(0x08, 5, false)[1].line.substr(18, 19), "   Return to TAM   ");
 }
 
-struct TerminateCalled {};
+using doserror_test::TerminateCalled;
 
 // A manager machine whose drive C: is a read-only mount and whose A: is an empty floppy.
-struct DiskRig {
+struct DiskRig : doserror_test::DiskMachine {
   explicit DiskRig(bool viewer = false, uint16_t segment = uitest::kTestSegment)
-      : dir(fs::temp_directory_path() / ("doserr_" + std::to_string(::getpid()))),
-        rig(viewer ? ui::ToolkitSettings::viewer({}) : ui::ToolkitSettings::manager(), config(),
-            segment),
-        cew(rig.tk, {.viewer = viewer, .terminate = [this] {
-                       ++terminated;
-                       throw TerminateCalled{};
-                     }}) {
-    fs::create_directories(dir);
-    EXPECT_TRUE(rig.m.dos.mount('C', dir.string(), read_only()).ok());
-    rig.m.dos.select_drive(2);
-    cew.install();
-  }
-  ~DiskRig() { fs::remove_all(dir); }
-  static pc::MountOptions read_only() {
-    pc::MountOptions o;
-    o.read_only = true;
-    return o;
-  }
-  static pc::MachineConfig config() {
-    pc::MachineConfig cfg;
-    cfg.floppies[0].present = true;
-    cfg.floppies[0].disk_in = false;
-    return cfg;
-  }
+      : DiskMachine(viewer, segment, "doserr_") {}
   // Captures what the window shows when it first waits.
   void capture() {
     rig.script.steps.push_back([this](pc::Hardware&) {
@@ -112,10 +90,6 @@ struct DiskRig {
       focus_attr = rig.attr(11, 30);
     });
   }
-  fs::path dir;
-  Rig rig;
-  CriticalErrorWindow cew;
-  int terminated = 0;
   std::vector<std::string> shown;
   uint8_t focus_attr = 0;
 };
