@@ -10,40 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless.h"
 #include "platform/machine.h"
+#include "tests/common/viewer_machine.h"
 #include "viewer/control/main_flow.h"
 
 namespace viewer_test {
 
-// The frontend of the tests: the headless one, plus a copy of every distinct text screen
-// and every change of the graphics screen's centre pixel seen at an idle point.
-class Recorder : public pc::HeadlessFrontend {
- public:
-  using pc::HeadlessFrontend::HeadlessFrontend;
-  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
-    pc::TextScreen s = hw.video.text_screen();
-    if (s.text_mode && (screens.empty() || !same(screens.back(), s))) screens.push_back(s);
-    if (!s.text_mode) {
-      pc::Frame f = hw.video.scanout();
-      if (!f.pixels.empty()) {
-        const uint32_t centre = f.pixels[static_cast<size_t>(f.height / 2 * f.width + f.width / 2)];
-        if (centres.empty() || centres.back() != centre) centres.push_back(centre);
-      }
-    }
-    pc::HeadlessFrontend::on_idle(hw, clock_was_read);
-  }
-  std::vector<pc::TextScreen> screens;
-  std::vector<uint32_t> centres;  // the graphics screen's centre pixel, as it changed
-
- private:
-  static bool same(const pc::TextScreen& a, const pc::TextScreen& b) {
-    if (a.rows != b.rows || a.columns != b.columns) return false;
-    for (size_t i = 0; i < a.cells.size(); ++i)
-      if (a.cells[i].ch != b.cells[i].ch || a.cells[i].attr != b.cells[i].attr) return false;
-    return true;
-  }
-};
+using viewer_machine::Recorder;
 
 struct ViewerRun {
   explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
@@ -119,11 +92,6 @@ inline std::string solid_gif(uint8_t r, uint8_t g, uint8_t b, int map_size = 2) 
 
 inline pc::MachineConfig profile(const std::string& name) { return *pc::MachineConfig::preset(name); }
 
-// Row r of a text screen as bytes.
-inline std::string row_text(const pc::TextScreen& s, int r) {
-  std::string t;
-  for (int c = 0; c < s.columns; ++c) t.push_back(static_cast<char>(s.cells[static_cast<size_t>(r * s.columns + c)].ch));
-  return t;
-}
+using viewer_machine::row_text;
 
 }  // namespace viewer_test

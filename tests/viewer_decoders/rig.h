@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/common/viewer_machine.h"
 #include "viewer/control/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/display/display.h"
 
 namespace decoders_test {
 
-using Bytes = std::vector<uint8_t>;
+using viewer_machine::Bytes;
 
 struct Fatal {
   uint8_t error;
@@ -81,15 +82,8 @@ struct Rig {
   size_t rows_handed = 0;
 };
 
-inline void put16(Bytes& b, size_t at, uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, size_t at, uint32_t v) {
-  put16(b, at, static_cast<uint16_t>(v));
-  put16(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
+using viewer_machine::put16;
+using viewer_machine::put32;
 
 // A pattern picture: index of (x, y) for a picture of `colours` colours.
 inline uint8_t pattern(int x, int y, int colours) {

@@ -10,55 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/host/headless.h"
 #include "platform/machine.h"
 #include "rig.h"
+#include "tests/common/viewer_machine.h"
 #include "viewer/control/main_flow.h"
 
 namespace decoders_test {
-
-// The headless frontend, keeping the screen of the wait that ends the run. Back-to-back
-// empty polls of a keyboard flush look idle to the machine though the program is not
-// waiting; only a long run of idle points is taken as the real wait.
-class LastScreen : public pc::HeadlessFrontend {
- public:
-  using pc::HeadlessFrontend::HeadlessFrontend;
-  static constexpr int kIdleRunForWait = 8;
-
-  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
-    ++polls_since_idle_;
-    pc::HeadlessFrontend::before_poll(hw, kind);
-  }
-  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
-    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
-    polls_since_idle_ = 0;
-    const bool watching = clock_was_read || last_clock_was_read_;
-    last_clock_was_read_ = clock_was_read;
-    if (idle_run_ < kIdleRunForWait) return;
-    try {
-      pc::HeadlessFrontend::on_idle(hw, watching);
-    } catch (const pc::HostStop&) {
-      // The program waits for a key the script does not give: the picture is up.
-      frame = hw.video.scanout();
-      text_mode = hw.video.text_screen().text_mode;
-      for (int i = 0; i < 256; ++i) dac[static_cast<size_t>(i)] = hw.video.dac(static_cast<uint8_t>(i));
-      svga = hw.video.svga_mode();
-      captured = true;
-      throw;
-    }
-  }
-
-  pc::Frame frame;
-  bool text_mode = true;
-  bool captured = false;
-  std::array<std::array<uint8_t, 3>, 256> dac{};
-  pc::SvgaMode svga;
-
- private:
-  int polls_since_idle_ = 0;
-  int idle_run_ = 0;
-  bool last_clock_was_read_ = false;
-};
 
 enum class Kind { Ega, Dac, Direct };
 
@@ -82,14 +39,14 @@ struct ScreenRun {
   int show(const std::string& name, const Bytes& bytes, const std::string& switches = {}) {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    LastScreen fe(m);
+    viewer_machine::Recorder fe(m);
     std::string tail = "C:\\" + name;
     if (!switches.empty()) tail += " " + switches;
     const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
-    frame = std::move(fe.frame);
-    captured = fe.captured && !fe.text_mode;
-    dac = fe.dac;
-    svga = fe.svga;
+    frame = std::move(fe.last.frame);
+    captured = fe.last.captured && !fe.last.text_mode;
+    dac = fe.last.dac;
+    svga = fe.last.svga;
     return status;
   }
 

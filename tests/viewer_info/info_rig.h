@@ -11,34 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless.h"
 #include "platform/machine.h"
+#include "tests/common/viewer_machine.h"
 #include "viewer/control/main_flow.h"
 
 namespace info_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void put16(Bytes& b, size_t at, uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, size_t at, uint32_t v) {
-  put16(b, at, static_cast<uint16_t>(v));
-  put16(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
+using viewer_machine::Bytes;
+using viewer_machine::put16;
+using viewer_machine::put32;
+using viewer_machine::Recorder;
 
 // One text page as 25 rows of 80 characters.
 using PageText = std::vector<std::string>;
 
 inline PageText page_of(const pc::TextScreen& s) {
   PageText p;
-  for (int r = 0; r < s.rows; ++r) {
-    std::string t;
-    for (int c = 0; c < s.columns; ++c) t.push_back(static_cast<char>(s.cells[static_cast<size_t>(r * s.columns + c)].ch));
-    p.push_back(t);
-  }
+  for (int r = 0; r < s.rows; ++r) p.push_back(viewer_machine::row_text(s, r));
   return p;
 }
 
@@ -68,41 +57,6 @@ inline void expect_page(const PageText& actual, const Layout& expected, const st
   for (int r = 0; r < 25; ++r) EXPECT_EQ(actual[r], expected.rows[r]) << what << ", row " << r;
 }
 
-// The headless frontend plus a copy of every distinct text screen seen while the program
-// waited, and a hook called at each such point.
-class Recorder : public pc::HeadlessFrontend {
- public:
-  using pc::HeadlessFrontend::HeadlessFrontend;
-  // A flush's empty polls look idle to the machine; input is handed over only once the
-  // program has gone on polling, so no key lands in a flush.
-  static constexpr int kIdleRunForInput = 8;
-  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
-    ++polls_since_idle_;
-    pc::HeadlessFrontend::before_poll(hw, kind);
-  }
-  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
-    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
-    polls_since_idle_ = 0;
-    if (idle_run_ < kIdleRunForInput) return;
-    pc::TextScreen s = hw.video.text_screen();
-    if (s.text_mode) {
-      PageText p = page_of(s);
-      if (screens.empty() || screens.back() != p) screens.push_back(p);
-    }
-    if (hook) hook(hw);
-    const bool watching = clock_was_read || last_clock_was_read_;
-    last_clock_was_read_ = clock_was_read;
-    pc::HeadlessFrontend::on_idle(hw, watching);
-  }
-  std::vector<PageText> screens;
-  std::function<void(pc::Hardware&)> hook;
-
- private:
-  int polls_since_idle_ = 0;
-  int idle_run_ = 0;
-  bool last_clock_was_read_ = false;
-};
-
 struct InfoRun {
   explicit InfoRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
     const std::string id = std::to_string(reinterpret_cast<uintptr_t>(this));
@@ -124,9 +78,14 @@ struct InfoRun {
   // Runs PIXORAM with a command tail; returns the frontend status (0: the program ended).
   int run(const std::string& tail, const std::string& script) {
     Recorder fe(m, script);
-    fe.hook = hook;
+    fe.at_wait = hook;
     const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
-    screens = std::move(fe.screens);
+    // Pages as the characters show them: screens that differ in colours only are one page.
+    screens.clear();
+    for (const pc::TextScreen& s : fe.screens) {
+      PageText p = page_of(s);
+      if (screens.empty() || screens.back() != p) screens.push_back(std::move(p));
+    }
     return status;
   }
 

@@ -132,7 +132,7 @@ TEST(InfoPrinter, PaperOutMidwayAndRetry) {
   };
   bool box_seen = false;
   Recorder fe(m, "key P\nkey 1\nkey r\nkey Esc\n");
-  fe.hook = [&](pc::Hardware& hw) {
+  fe.at_wait = [&](pc::Hardware& hw) {
     PageText p = page_of(hw.video.text_screen());
     if (p[11].find(" Printer reports no paper") != std::string::npos) {
       box_seen = true;

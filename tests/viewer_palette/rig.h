@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless.h"
 #include "platform/machine.h"
+#include "tests/common/viewer_machine.h"
 #include "viewer/control/main_flow.h"
 #include "viewer/control/viewer.h"
 
@@ -58,45 +58,18 @@ class FrameWatch : public pc::HostHooks {
   bool in_retrace_ = false;
 };
 
-// The headless frontend, handing a script event over only once the program has gone on
-// polling for a while (a real wait, not the empty polls of a keyboard flush), keeping
-// every distinct text screen, and calling `on_poll` before every keyboard poll.
-class Frontend : public pc::HeadlessFrontend {
+// The recording headless frontend, calling `on_poll` before every keyboard poll.
+class Frontend : public viewer_machine::Recorder {
  public:
-  using pc::HeadlessFrontend::HeadlessFrontend;
+  using viewer_machine::Recorder::Recorder;
   void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
-    ++polls_since_idle_;
     if (on_poll && kind == pc::PollKind::Keyboard) on_poll(hw);
-    pc::HeadlessFrontend::before_poll(hw, kind);
+    viewer_machine::Recorder::before_poll(hw, kind);
   }
-  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
-    idle_run_ = polls_since_idle_ <= 1 ? idle_run_ + 1 : 1;
-    polls_since_idle_ = 0;
-    pc::TextScreen s = hw.video.text_screen();
-    if (s.text_mode) remember(s);
-    const bool watching = clock_was_read || last_clock_was_read_;
-    last_clock_was_read_ = clock_was_read;
-    if (idle_run_ >= 8) pc::HeadlessFrontend::on_idle(hw, watching);
-  }
-  void remember(const pc::TextScreen& s) {
-    std::string text;
-    for (const auto& c : s.cells) text.push_back(static_cast<char>(c.ch));
-    if (screens.empty() || screens.back() != text) screens.push_back(text);
-  }
-  std::vector<std::string> screens;  // each the 2000 characters of a text screen
   std::function<void(pc::Hardware&)> on_poll;
-
- private:
-  int polls_since_idle_ = 0;
-  int idle_run_ = 0;
-  bool last_clock_was_read_ = false;
 };
 
-inline std::string screen_text(pc::Hardware& hw) {
-  std::string text;
-  for (const auto& c : hw.video.text_screen().cells) text.push_back(static_cast<char>(c.ch));
-  return text;
-}
+inline std::string screen_text(pc::Hardware& hw) { return viewer_machine::screen_chars(hw.video.text_screen()); }
 
 // The viewer run as a DOS process with drive C: on a folder of its own.
 struct ViewerRun {
@@ -137,7 +110,12 @@ struct ViewerRun {
     Frontend fe(m, script);
     fe.on_poll = on_poll;
     const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
-    screens = std::move(fe.screens);
+    // Each screen as its 2000 characters; screens that differ in colours only are one.
+    screens.clear();
+    for (const pc::TextScreen& t : fe.screens) {
+      std::string text = viewer_machine::screen_chars(t);
+      if (screens.empty() || screens.back() != text) screens.push_back(std::move(text));
+    }
     events_left = fe.events_left();
     return status;
   }
