@@ -54,16 +54,26 @@ int gif_rows_differing(const fs::path& p, Rig& rig) {
   return bad;
 }
 
-TEST(Corpus, EveryFileEndsCleanly) {
-  const char* dir = std::getenv("PT_PICTURE_CORPUS");
-  if (!dir) GTEST_SKIP() << "set PT_PICTURE_CORPUS to a folder of picture files";
+// Every file below the corpus folder, in a fixed order.
+std::vector<fs::path> corpus_files(const char* dir) {
   std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file()) files.push_back(e.path());
   std::sort(files.begin(), files.end());
-  for (const fs::path& p : files) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return files;
+}
+
+std::string lower_extension(const fs::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+TEST(Corpus, EveryFileEndsCleanly) {
+  const char* dir = std::getenv("PT_PICTURE_CORPUS");
+  if (!dir) GTEST_SKIP() << "set PT_PICTURE_CORPUS to a folder of picture files";
+  for (const fs::path& p : corpus_files(dir)) {
+    const std::string ext = lower_extension(p);
     void (*decode)(viewer::Viewer&) = nullptr;
     if (ext == ".gif") decode = viewer::decode_gif;
     else if (ext == ".pcx" || ext == ".pcc") decode = viewer::decode_pcx;
@@ -133,13 +143,8 @@ void compare_tiff_screen(const std::string& label, const Bytes& tiff, const std:
 TEST(Corpus, TiffScreensAgainstLibtiff) {
   const char* dir = std::getenv("PT_PICTURE_CORPUS");
   if (!dir) GTEST_SKIP() << "set PT_PICTURE_CORPUS to a folder of picture files";
-  std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& p : files) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const fs::path& p : corpus_files(dir)) {
+    const std::string ext = lower_extension(p);
     if (ext != ".tif" && ext != ".tiff" && ext != ".eps") continue;
     std::ifstream in(p, std::ios::binary);
     Bytes bytes((std::istreambuf_iterator<char>(in)), {});
