@@ -12,8 +12,10 @@ namespace fuzz {
 
 struct Fatal {};
 
-// One machine serves every input of a run (building one loads its fonts, which would cost
-// more than the decode); each input gets a fresh viewer, which is all a picture starts from.
+// One machine serves every input of a run: under the sanitizers, building a machine per
+// input (its memory, fonts and power-on mode set) cuts the runs a second tenfold. Each input
+// gets a fresh viewer, which is all a picture starts from, and a finding replays from a
+// fresh process as the first input.
 inline pc::Machine& shared_machine() {
   static pc::Machine m;
   return m;
