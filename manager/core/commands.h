@@ -1,0 +1,62 @@
+#pragma once
+// The operations the main screen's buttons start, and the box services they call back.
+// Each is defined in the folder that owns it; the shell only dispatches. The button's
+// preconditions (something selected, room in the right box) are tested by the shell before
+// the call, so an operation may take them as given.
+#include <cstdint>
+#include <string_view>
+
+#include "manager/core/state.h"
+
+namespace manager {
+
+// ---- box services (manager/boxes) ----
+// Reads the current drive and directory into the left box (patterns, drives, sort).
+void read_directory(ManagerState& s);
+// The directory-change rebuild: reset the left box (selection, totals, insertion state),
+// read the directory again, redraw the path line, the box and its frame.
+void rebuild_left_box(ManagerState& s);
+void draw_path_line(ManagerState& s);
+void draw_rows(ManagerState& s, FileBox& box);
+void update_status(ManagerState& s, FileBox& box);
+// Forgets a box's selection: list, count, byte total and its two status rows.
+void clear_selection(ManagerState& s, FileBox& box);
+// Refreshes sizes and adds new files to the left box after files were written.
+void rescan_after_viewer(ManagerState& s);
+// Appends one right-box row and its record; false (nothing changed) when the box already
+// holds 500 entries. `visible` is the 14-character row text (a space, the name column, a
+// space). The box is not redrawn: callers redraw once after a run of appends.
+bool append_batch_row(ManagerState& s, std::string_view visible, std::string_view source,
+                      std::string_view switches, uint32_t size);
+// Number of right-box rows holding an entry.
+int batch_row_count(const ManagerState& s);
+
+// ---- the buttons (owner folder in brackets) ----
+void add_to_batch(ManagerState& s);                          // 1  [shell]
+void move_rename_files(ManagerState& s);                     // 2  [fileops]
+void delete_files(ManagerState& s);                          // 3  [fileops]
+void select_deselect_dialog(ManagerState& s, BoxSide side);  // 4, 12 [shell]
+void file_filter_dialog(ManagerState& s);                    // 5  [fileops]
+void help_pages(ManagerState& s);                            // 6  [help]
+void open_options_panel(ManagerState& s);                    // 7  [batch]
+void colour_scheme_editor(ManagerState& s);                  // 8  [settings]
+// Loads one batch file (a DOS path) into the right box; the shell calls it for every
+// selected left-box file whose extension is "bat", in selection order.
+void load_batch_file(ManagerState& s, std::string_view dos_path);  // 9 [batch]
+void save_batch(ManagerState& s);                            // 10 [batch]
+void find_files(ManagerState& s);                            // 13 [find]
+void preview(ManagerState& s);                               // 14 [batch]
+
+// ---- the options panel inside the main loop (manager/batch) ----
+// Draws the panel when it is open and not yet drawn in this state.
+void options_panel_draw(ManagerState& s);
+// Input while the panel is open; the shell hands over every key and mouse reading that
+// is not for the right button column.
+void options_panel_input(ManagerState& s, uint16_t key, const ui::MouseReading& mouse,
+                         bool mouse_valid);
+// Stores the panel's switches into the entry it shows, then brings the panel back to the
+// first selected entry. Every command that changes the right box's selection while the
+// panel is open calls this first. A no-op when the panel is closed.
+void options_panel_restart(ManagerState& s);
+
+}  // namespace manager
