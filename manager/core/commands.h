@@ -60,3 +60,8 @@ void options_panel_input(ManagerState& s, uint16_t key, const ui::MouseReading& 
 void options_panel_restart(ManagerState& s);
 
 }  // namespace manager
+
+namespace manager {
+// A message box saying an operation is not built yet, waiting for a key or a click.
+void show_not_yet(ManagerState& s);
+}  // namespace manager
