@@ -1,6 +1,6 @@
 #include "shared/doserror/critical.h"
 
-#include <cstdio>
+#include "shared/ui/text_page.h"
 
 namespace doserror {
 
@@ -102,9 +102,7 @@ std::string title_line() {
 }
 
 void put_hex(std::string& line, std::size_t at, uint16_t value) {
-  char buf[5];
-  std::snprintf(buf, sizeof buf, "%04X", value);
-  line.replace(at, 4, buf);
+  line.replace(at, 4, ui::hex(value, 4));
 }
 }  // namespace
 

@@ -16,35 +16,33 @@ Toolkit::Toolkit(pc::Machine& machine, ToolkitSettings s)
 
 // ---- cells ----
 
-uint32_t Toolkit::cell_address(uint8_t row, uint8_t column) const {
-  // The offset is a 16-bit register in the original arithmetic: cells past the end of a
-  // row fall into the next one.
-  auto offset = static_cast<uint16_t>(settings.page_offset +
-                                      (row * settings.row_width + column) * 2);
-  return pc::linear(settings.video_segment, offset);
+TextPage Toolkit::page() const {
+  return TextPage(m, settings.video_segment, settings.page_offset, settings.row_width);
 }
 
 void Toolkit::write_word(uint8_t row, uint8_t column, uint16_t word) {
   if (quiet) return;
-  m.mem.write16(cell_address(row, column), word);
+  page().word(row, column, word);
 }
 
 void Toolkit::write_cell(uint8_t row, uint8_t column, uint8_t attribute, uint8_t character) {
-  write_word(row, column, static_cast<uint16_t>(character | (attribute << 8)));
+  if (quiet) return;
+  page().cell(row, column, attribute, character);
 }
 
 void Toolkit::write_text(uint8_t row, uint8_t column, uint8_t attribute,
                          std::string_view text) {
+  if (quiet) return;
+  // Columns are 8-bit here: a text that runs past column 255 goes on from column 0 of the
+  // same row, as the programs' byte-wide column counter did.
+  const TextPage p = page();
   for (char c : text) {
     if (c == '\0') break;
-    write_cell(row, column, attribute, static_cast<uint8_t>(c));
-    ++column;
+    p.cell(row, column++, attribute, static_cast<uint8_t>(c));
   }
 }
 
-uint16_t Toolkit::read_cell(uint8_t row, uint8_t column) {
-  return m.mem.read16(cell_address(row, column));
-}
+uint16_t Toolkit::read_cell(uint8_t row, uint8_t column) { return page().read(row, column); }
 
 // ---- colours ----
 

@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "shared/ui/input.h"
 #include "shared/ui/scheme.h"
+#include "shared/ui/text_page.h"
 
 namespace ui {
 
@@ -200,6 +201,9 @@ class Toolkit {
   void write_cell(uint8_t row, uint8_t column, uint8_t attribute, uint8_t character);
   uint16_t read_cell(uint8_t row, uint8_t column);
   void write_word(uint8_t row, uint8_t column, uint16_t word);
+  // The page the cells above go to, as the settings say now (callers move the page offset
+  // between boxes).
+  TextPage page() const;
 
   // ---- the current box ----
   TextWindow& window() { return windows_[level()]; }
@@ -259,7 +263,6 @@ class Toolkit {
   static std::vector<uint8_t> measure(const MessageText& text);
 
  private:
-  uint32_t cell_address(uint8_t row, uint8_t column) const;
   void draw_frame(const TextWindow& w, uint8_t attribute, FrameStyle style);
   void fill_rect(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr);
   void draw_confirm_buttons(const ConfirmBox& spec, int focus, uint8_t attribute);
