@@ -148,6 +148,17 @@ class Dos {
   DosResult get_attributes(std::string_view path);                   // 4300h: AX = CX
   DosResult set_attributes(std::string_view path, uint16_t attributes);  // 4301h
   DosResult create_new(std::string_view path, uint16_t attributes);  // 5Bh
+  // 56h: renames a file, or moves it to another directory of the same drive; a directory
+  // can be renamed in place. Never replaces an existing name (error 5); error 2 or 3 when
+  // the source or a path is missing, 5 on a read-only mount or write-protected disk,
+  // 11h when the two names are on different drives.
+  DosResult rename(std::string_view from, std::string_view to);
+  // 60h: the fully resolved form of a path: drive, ":\", the current directory applied,
+  // "/" as "\", "." and ".." folded, each part upper-cased and cut to 8.3 ("*" spelled out
+  // as "?"). The file need not exist; error 3 for a bad drive
+  // or a path that climbs above the root, 2 for a bad character in the last part. Two
+  // names are the same file exactly when their resolved forms are equal.
+  DosResult truename(std::string_view path, std::string& out);
 
   // Memory.
   AllocResult allocate(uint16_t paragraphs);              // 48h

@@ -28,6 +28,7 @@ enum Err : uint16_t {
   kBadAccess = 0x0C,
   kBadDrive = 0x0F,
   kCurrentDir = 0x10,
+  kNotSameDevice = 0x11,
   kNoMoreFiles = 0x12,
   kWriteProtect = 0x13,
   kNotReady = 0x15,

@@ -1,0 +1,98 @@
+// Renaming and the resolved form of a path.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_names.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+using namespace dosk;
+
+namespace {
+
+// Moves a host entry to a name that must not exist yet. The listing shows no entry of that
+// name, but something hidden may still be there (a link out of the mount, a device), and
+// it must neither be replaced nor followed.
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a hard link cannot replace anything either.
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) {
+    if (::lstat(to.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+  }
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
+}
+
+}  // namespace
+
+DosResult Dos::rename(std::string_view from, std::string_view to) {
+  m_.hw.activity.work();
+  constexpr uint16_t kAx = 0x5600;
+  uint16_t err = 0;
+  auto src = resolve(m_, *s_, from, kAx, err);
+  if (!src) return fail(*s_, err);
+  // The new name is checked on its own before the drives are compared, as DOS parses both.
+  auto dst_path = parse_path(m_, *s_, to, false, err);
+  if (!dst_path) return fail(*s_, err);
+  if (dst_path->drive != src->path.drive) return fail(*s_, kNotSameDevice);
+  if (src->path.parts.empty() || !src->entry) return fail(*s_, kFileNotFound);
+  auto dst = resolve(m_, *s_, to, kAx, err);
+  if (!dst) return fail(*s_, err);
+  if (dst->path.parts.empty() || dst->entry) return fail(*s_, kAccessDenied);
+  if (src->entry->builtin) return fail(*s_, kAccessDenied);
+  // A directory keeps its place: only its name changes.
+  if (src->entry->directory && dst->host_dir != src->host_dir) return fail(*s_, kAccessDenied);
+  // As for a new file: a typed byte of 80h and up would make a host name that no listing
+  // shows under the same DOS name.
+  for (char ch : dst->path.parts.back())
+    if (static_cast<unsigned char>(ch) >= 0x80) return fail(*s_, kAccessDenied);
+  if (media_read_only(m_, *s_, src->path.drive)) return fail(*s_, kAccessDenied);
+  const std::string old_host = src->host_path();
+  const std::string new_host = dst->host_path();
+  if (rename_no_replace(old_host, new_host) != 0) {
+    if (errno == ENOENT) return fail(*s_, kFileNotFound);
+    if (errno == EXDEV) return fail(*s_, kNotSameDevice);
+    return fail(*s_, kAccessDenied);
+  }
+  // Attribute bits kept for the session and open files follow the file to its new name.
+  if (auto it = s_->attribute_bits.find(old_host); it != s_->attribute_bits.end()) {
+    const uint8_t bits = it->second;
+    s_->attribute_bits.erase(it);
+    s_->attribute_bits[new_host] = bits;
+  }
+  for (auto& f : s_->files)
+    if (f.used && f.host_path == old_host) f.host_path = new_host;
+  return {};
+}
+
+DosResult Dos::truename(std::string_view path, std::string& out) {
+  m_.hw.activity.work();
+  uint16_t err = 0;
+  auto p = parse_path(m_, *s_, path, true, err);
+  if (!p) return fail(*s_, err);
+  if (!p->parts.empty() && p->parts.back().find_first_of("*?") != std::string::npos) {
+    // A pattern comes back in the form DOS matches it in: '*' fills its part with '?'.
+    const std::string fcb = dosname::fcb_pattern(p->parts.back());
+    std::string name = fcb.substr(0, fcb.find_last_not_of(' ', 7) + 1);
+    const size_t ext_end = fcb.find_last_not_of(' ');
+    if (ext_end != std::string::npos && ext_end >= 8) name += "." + fcb.substr(8, ext_end - 7);
+    p->parts.back() = name;
+  }
+  out = p->text();
+  return DosResult{false, 0};
+}
+
+}  // namespace pc

@@ -1,0 +1,157 @@
+// Renaming and moving within a drive, and the resolved form of a path.
+#include "tests/dos/dos_fixture.h"
+
+namespace dostest {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class DosRename : public DosTest {
+ protected:
+  DosRename() {
+    write_file(c / "a.txt", "alpha");
+    write_file(c / "keep.txt", "keep");
+    write_file(c / "holiday-1993.tiff", "tiff");
+    fs::create_directories(c / "sub/deep");
+    write_file(c / "sub/s.txt", "s");
+  }
+  TempDir d;
+};
+
+TEST_F(DosRename, RenamesInPlaceMovesBetweenDirectoriesAndKeepsTheBytes) {
+  ASSERT_TRUE(m.dos.rename("A.TXT", "B.TXT").ok());
+  EXPECT_FALSE(fs::exists(c / "a.txt"));
+  EXPECT_EQ(read_file(c / "b.txt"), "alpha");
+  // Moving into another directory under a new name, from a relative path.
+  ASSERT_TRUE(m.dos.change_directory("SUB").ok());
+  ASSERT_TRUE(m.dos.rename("..\\B.TXT", "DEEP\\MOVED.TXT").ok());
+  EXPECT_EQ(read_file(c / "sub/deep/moved.txt"), "alpha");
+  EXPECT_EQ(find_all("C:\\*.TXT", 0), Names{"KEEP.TXT"});
+  // A host name shown under its alias is renamed by the alias.
+  ASSERT_TRUE(m.dos.rename("\\HOLIDA~1.TIF", "\\HOLIDAY.TIF").ok());
+  EXPECT_EQ(read_file(c / "holiday.tif"), "tiff");
+  // A directory can change its name where it stands, not move.
+  EXPECT_TRUE(m.dos.rename("C:\\SUB\\DEEP", "C:\\SUB\\DEEPER").ok());
+  EXPECT_TRUE(fs::is_directory(c / "sub/deeper"));
+  EXPECT_EQ(m.dos.rename("C:\\SUB\\DEEPER", "C:\\DEEPER").ax, 5);
+  // An open file keeps being written under its new name.
+  auto h = m.dos.open("C:\\KEEP.TXT", 2);
+  ASSERT_TRUE(h.ok());
+  ASSERT_TRUE(m.dos.rename("C:\\KEEP.TXT", "C:\\KEPT.TXT").ok());
+  const std::string more = "!";
+  EXPECT_EQ(m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(more.data()), 1}).ax, 1);
+  m.dos.close(h.ax);
+  EXPECT_EQ(read_file(c / "kept.txt"), "!eep");
+}
+
+TEST_F(DosRename, Refusals) {
+  ASSERT_TRUE(m.dos.mount('D', d.path()).ok());
+  struct Case {
+    const char* from;
+    const char* to;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {"NONE.TXT", "X.TXT", 2},        {"NODIR\\A.TXT", "X.TXT", 3},
+      {"A.TXT", "NODIR\\X.TXT", 3},    {"A.TXT", "KEEP.TXT", 5},
+      {"A.TXT", "a.txt", 5},           {"A.TXT", "SUB", 5},
+      {"A.TXT", "D:\\A.TXT", 0x11},    {"A.TXT", "Q:\\A.TXT", 3},
+      {"A.TXT", "C:\\", 5},            {"A.TXT", "*.TXT", 2},
+      {"*.TXT", "X.TXT", 2},           {"A.TXT", "..\\X.TXT", 3},
+  };
+  for (const auto& k : cases) {
+    auto r = m.dos.rename(k.from, k.to);
+    EXPECT_TRUE(r.carry) << k.from << " -> " << k.to;
+    EXPECT_EQ(r.ax, k.error) << k.from << " -> " << k.to;
+  }
+  EXPECT_EQ(read_file(c / "a.txt"), "alpha");
+  EXPECT_EQ(read_file(c / "keep.txt"), "keep");
+}
+
+TEST_F(DosRename, NeverReplacesWhatTheListingHides) {
+  // A link leading out of the mount is not shown, so its name looks free; renaming onto it
+  // must neither replace it nor write through it.
+  TempDir outside;
+  write_file(outside / "target.txt", "outside");
+  fs::create_symlink(outside / "target.txt", c / "link.txt");
+  EXPECT_TRUE(m.dos.rename("A.TXT", "LINK.TXT").carry);
+  EXPECT_EQ(read_file(c / "a.txt"), "alpha");
+  EXPECT_TRUE(fs::is_symlink(c / "link.txt"));
+  EXPECT_EQ(read_file(outside / "target.txt"), "outside");
+}
+
+TEST_F(DosRename, ReadOnlyMountIsRefused) {
+  write_file(d / "x.txt", "x");
+  ASSERT_TRUE(m.dos.mount('D', d.path(), pc::MountOptions{true}).ok());
+  EXPECT_EQ(m.dos.rename("D:\\X.TXT", "D:\\Y.TXT").ax, 5);
+  EXPECT_TRUE(fs::exists(d / "x.txt"));
+  EXPECT_FALSE(fs::exists(d / "y.txt"));
+}
+
+TEST_F(DosRename, TruenameResolvesWithoutTheFileExisting) {
+  ASSERT_TRUE(m.dos.mount('D', d.path()).ok());
+  fs::create_directories(d / "work");
+  ASSERT_TRUE(m.dos.change_directory("D:\\WORK").ok());
+  ASSERT_TRUE(m.dos.change_directory("SUB").ok());
+  struct Case {
+    const char* path;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"new.txt", "C:\\SUB\\NEW.TXT"},
+      {"..\\a.txt", "C:\\A.TXT"},
+      {"c:/sub/./deep/../S.txt", "C:\\SUB\\S.TXT"},
+      {"\\\\sub\\\\s.txt", "C:\\SUB\\S.TXT"},
+      {"holiday-1993.tiff", "C:\\SUB\\HOLIDAY-.TIF"},
+      {"C:\\", "C:\\"},
+      {"d:x.gif", "D:\\WORK\\X.GIF"},
+      {"D:..\\Y.GIF", "D:\\Y.GIF"},
+      {"*.*", "C:\\SUB\\????????.???"},
+      {"p*.g?f", "C:\\SUB\\P???????.G?F"},
+  };
+  for (const auto& k : cases) {
+    std::string got;
+    auto r = m.dos.truename(k.path, got);
+    EXPECT_TRUE(r.ok()) << k.path;
+    EXPECT_EQ(got, k.resolved) << k.path;
+  }
+  struct Bad {
+    const char* path;
+    uint16_t error;
+  };
+  const Bad bad[] = {{"Q:\\X.TXT", 3}, {"..\\..\\X.TXT", 3}, {"a|b.txt", 2}, {"a|b\\x.txt", 3}};
+  for (const auto& k : bad) {
+    std::string got;
+    auto r = m.dos.truename(k.path, got);
+    EXPECT_TRUE(r.carry) << k.path;
+    EXPECT_EQ(r.ax, k.error) << k.path;
+  }
+}
+
+pc::MachineConfig empty_floppy() {
+  pc::MachineConfig cfg;
+  cfg.floppies[0].present = true;
+  return cfg;
+}
+
+class DosEmptyFloppy : public DosTest {
+ protected:
+  DosEmptyFloppy() : DosTest(empty_floppy()) {}
+};
+
+TEST_F(DosEmptyFloppy, TruenameNeedsNoDiskButRenameAsksForOne) {
+  int handler_calls = 0;
+  m.dos.set_vector(0x24, pc::InterruptVector{0, [&](const pc::CriticalError&) {
+                                               ++handler_calls;
+                                               return pc::CriticalAnswer::Fail;
+                                             }});
+  std::string got;
+  EXPECT_TRUE(m.dos.truename("a:pic.gif", got).ok());
+  EXPECT_EQ(got, "A:\\PIC.GIF");
+  EXPECT_EQ(handler_calls, 0);
+  EXPECT_EQ(m.dos.rename("A:\\PIC.GIF", "A:\\NEW.GIF").ax, 0x53);
+  EXPECT_EQ(handler_calls, 1);
+}
+
+}  // namespace
+}  // namespace dostest
