@@ -108,6 +108,20 @@ void Input::move_pointer(uint16_t x, uint16_t y) {
   if (mouse.present) m.mouse.set_position(x, y);
 }
 
+MousePresses Input::press_counts(uint16_t button) {
+  if (!mouse.present) return {};
+  const pc::MousePress p = m.mouse.press_info(button);
+  return {p.buttons, p.count, p.x, p.y};
+}
+
+void Input::set_pointer_columns(uint16_t min_x, uint16_t max_x) {
+  if (mouse.present) m.mouse.set_x_limits(min_x, max_x);
+}
+
+void Input::set_pointer_rows(uint16_t min_y, uint16_t max_y) {
+  if (mouse.present) m.mouse.set_y_limits(min_y, max_y);
+}
+
 void Input::wait_buttons_released() {
   if (!mouse.present) return;
   while (m.mouse.status().buttons != 0) {

@@ -88,6 +88,16 @@ struct MouseReading {
   }
 };
 
+// The answer of driver function 5 for one button.
+struct MousePresses {
+  uint16_t buttons = 0;  // the buttons down now
+  uint16_t count = 0;    // presses since the last call for this button
+  uint16_t x = 0;        // where the last of them was
+  uint16_t y = 0;
+  uint8_t row() const { return static_cast<uint8_t>(y / 8); }
+  uint8_t column() const { return static_cast<uint8_t>(x / 8); }
+};
+
 // The mouse conventions of the manager. With `present` clear no driver call is made at
 // all; the viewer's copy never sets it.
 struct MouseState {
@@ -114,6 +124,14 @@ class Input {
   void show_pointer();
   MouseReading read_mouse();
   void move_pointer(uint16_t x, uint16_t y);
+  // Driver function 5: the presses of one button (0 left, 1 right, 2 middle) since the last
+  // call, the position of the last of them and the buttons down now. Asking clears the
+  // count. With no driver all zero.
+  MousePresses press_counts(uint16_t button);
+  // Driver functions 7 and 8: the range, in the driver's pixels, the pointer is kept in
+  // (equal limits hold it in place). The driver orders a reversed pair itself.
+  void set_pointer_columns(uint16_t min_x, uint16_t max_x);
+  void set_pointer_rows(uint16_t min_y, uint16_t max_y);
   void wait_buttons_released();
   // Waits until the button bits differ from `state` (used after a click).
   void wait_buttons_change(uint16_t state);

@@ -87,6 +87,9 @@ TEST(UiInput, NoDriverMeansNoMouseCalls) {
   EXPECT_FALSE(rig.tk.input.reset_mouse());
   EXPECT_EQ(rig.tk.input.read_mouse().buttons, 0);
   rig.tk.input.wait_buttons_released();  // returns at once
+  rig.tk.input.set_pointer_columns(10, 20);
+  rig.tk.input.set_pointer_rows(10, 20);
+  EXPECT_EQ(rig.tk.input.press_counts(0).count, 0);
   rig.tk.show_box({.left = 1, .top = 1}, {"Press any key"});
   rig.key(ui::key::kEnter);
   rig.tk.wait_any_input_and_close();
@@ -110,6 +113,48 @@ TEST(UiInput, ProbeDisplay) {
     EXPECT_EQ(p.combination, c.combination);
     EXPECT_EQ(p.bx, c.bx);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Press counts (driver function 5) and pointer limits (7 and 8), through the toolkit's input.
+TEST(UiInput, PressCountsAndPointerLimits) {
+  Rig rig;
+  rig.enable_mouse();
+  auto& hw = rig.m.hw;
+  hw.mouse.move_to(8 * 10, 8 * 4);
+  hw.mouse.press(pc::mouse_button::kLeft);
+  hw.mouse.release(pc::mouse_button::kLeft);
+  hw.mouse.move_to(8 * 20, 8 * 6);
+  hw.mouse.press(pc::mouse_button::kLeft);
+  ui::MousePresses p = rig.tk.input.press_counts(0);
+  EXPECT_EQ(p.count, 2);
+  EXPECT_EQ(p.row(), 6) << "where the last press was";
+  EXPECT_EQ(p.column(), 20);
+  EXPECT_EQ(p.buttons, pc::mouse_button::kLeft);
+  EXPECT_EQ(rig.tk.input.press_counts(0).count, 0) << "asking clears the count";
+  EXPECT_EQ(rig.tk.input.press_counts(1).count, 0) << "per button";
+
+  // The main screen's range: pixel columns 30-604, rows 40-152.
+  rig.tk.input.set_pointer_columns(604, 30);
+  rig.tk.input.set_pointer_rows(40, 152);
+  hw.mouse.move_to(0, 199);
+  auto r = rig.tk.input.read_mouse();
+  EXPECT_EQ(r.column(), 3);
+  EXPECT_EQ(r.row(), 19);
+  hw.mouse.move_to(639, 0);
+  r = rig.tk.input.read_mouse();
+  EXPECT_EQ(r.column(), 75);
+  EXPECT_EQ(r.row(), 5);
+  // Equal limits hold the pointer on one cell.
+  rig.tk.input.set_pointer_columns(8 * 12, 8 * 12);
+  rig.tk.input.set_pointer_rows(8 * 7, 8 * 7);
+  hw.mouse.move_to(500, 100);
+  r = rig.tk.input.read_mouse();
+  EXPECT_EQ(r.column(), 12);
+  EXPECT_EQ(r.row(), 7);
 }
 
 }  // namespace
