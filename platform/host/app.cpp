@@ -169,9 +169,10 @@ std::string host_help_text(const AppSpec& spec) {
   h << "\nHost paths and DOS text:\n" << Dos::host_path_rule() << "\n";
   h << "Several host files (as a shell wildcard gives them) run the program once per file.\n";
   h << "\nWindow keys: F11 or Alt-Enter full screen, F12 saves the screen as a PNG file.\n";
-  h << "\nExit status: the program's own exit code; 2 for a problem on the host side; 3 when a\n"
-       "script is used up while the program waits for input; 4 when the virtual time limit is\n"
-       "reached.\n";
+  h << "\nExit status: the program's own exit code; 2 for a problem on the host side; 3 when\n"
+       "the program waits for input that will not come (the script is used up, or a screen\n"
+       "ignores the Esc of --screenshot), with one line saying where it waited; 4 when the\n"
+       "virtual time limit is reached (every answer counts a tenth of a second towards it).\n";
   return h.str();
 }
 

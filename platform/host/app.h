@@ -10,8 +10,8 @@
 //
 // Exit status: the DOS program's exit code; 2 for a host problem (bad option, no display,
 // unreadable mount or script, a screenshot that cannot be written), each with one line on
-// standard error; 3 when a script is used up while the program waits for input; 4 when the
-// virtual time limit is reached.
+// standard error; 3 when the program waits for input that will not come (a used-up script,
+// a screen that ignores --screenshot's Esc); 4 when the virtual time limit is reached.
 #include <string>
 #include <utility>
 #include <vector>

@@ -3,11 +3,12 @@
 #include <fstream>
 
 #include "platform/host/device_access.h"
+#include "platform/host/file_write.h"
+#include "platform/host/keys.h"
 
 namespace pc {
 
 namespace {
-constexpr uint16_t kEsc = 0x011B;
 // Idle points in a row with a key still unread before a run is given up: the program waits
 // for something other than the keyboard that no script event will bring.
 constexpr int kUnreadKeyLimit = 64;
@@ -17,6 +18,72 @@ bool ends_with_txt(const std::string& p) {
   std::string e = p.substr(p.size() - 4);
   for (auto& c : e) c = static_cast<char>(c | 0x20);
   return e == ".txt";
+}
+
+// FNV-1a over what the monitor shows. Text modes are taken by their cells, cursor and
+// colours rather than the scanout, whose blinking would make a still screen look changed.
+class ScreenHash {
+ public:
+  void add(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001B3ull;
+  }
+  template <class T> void add(const T& v) { add(&v, sizeof v); }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+uint64_t screen_hash(Hardware& hw) {
+  ScreenHash h;
+  TextScreen t = hw.video.text_screen();
+  h.add(t.text_mode);
+  if (t.text_mode) {
+    h.add(t.columns);
+    h.add(t.rows);
+    for (const TextCell& c : t.cells) {
+      h.add(c.ch);
+      h.add(c.attr);
+    }
+    h.add(t.cursor_visible);
+    h.add(t.cursor_row);
+    h.add(t.cursor_column);
+    h.add(t.colours);
+  } else {
+    Frame f = hw.video.scanout();
+    h.add(f.width);
+    h.add(f.height);
+    if (!f.pixels.empty()) h.add(f.pixels.data(), f.pixels.size() * sizeof f.pixels[0]);
+  }
+  return h.value();
+}
+
+// Where the program waits, for the message that ends the run: the first line of text on the
+// screen, or the graphics screen's size.
+std::string screen_place(Hardware& hw) {
+  TextScreen t = hw.video.text_screen();
+  if (!t.text_mode) {
+    Frame f = hw.video.scanout();
+    return "a " + std::to_string(f.width) + "x" + std::to_string(f.height) + " graphics screen";
+  }
+  for (int r = 0; r < t.rows; ++r) {
+    int first = -1, last = -1;
+    for (int c = 0; c < t.columns; ++c) {
+      uint8_t ch = t.cells[static_cast<size_t>(r * t.columns + c)].ch;
+      // Blanks, and the box and shading characters that frame a screen, are no text.
+      bool text = ch > 0x20 && ch != 0xFF && (ch < 0xB0 || ch > 0xDF);
+      if (!text) continue;
+      if (first < 0) first = c;
+      last = c;
+    }
+    if (first < 0) continue;
+    std::string line;
+    for (int c = first; c <= last && c < first + 60; ++c)
+      line += cp437_to_utf8(t.cells[static_cast<size_t>(r * t.columns + c)].ch);
+    return "the text screen whose row " + std::to_string(r) + " reads \"" + line + "\"";
+  }
+  return "a blank text screen";
 }
 }  // namespace
 
@@ -45,9 +112,7 @@ int HeadlessFrontend::run(const std::function<void()>& fn) {
 void HeadlessFrontend::save_screen(const std::string& path) {
   bool ok = false;
   if (ends_with_txt(path)) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text_dump(m_.hw.video.text_screen());
-    ok = static_cast<bool>(out.flush());
+    ok = write_file_whole(path, text_dump(m_.hw.video.text_screen()));
   } else {
     ok = write_png(m_.hw.video.scanout(), path);
   }
@@ -66,11 +131,29 @@ bool HeadlessFrontend::apply_input(Hardware& hw, const ScriptEvent& ev) {
   return true;
 }
 
+void HeadlessFrontend::answered(Hardware& hw, int script_line) {
+  last_script_line_ = script_line;
+  answer_time_ns_ += kAnswerTimeNs;
+  if (hw.clock.mode() == TimeMode::Virtual &&
+      hw.clock.now() + answer_time_ns_ >
+          static_cast<int64_t>(hw.config.virtual_time_cap_s) * Clock::kNsPerS)
+    throw HostStop{4, "virtual time limit reached"};
+}
+
+void HeadlessFrontend::stop_waiting(Hardware& hw, const std::string& why) {
+  std::string where = " at " + screen_place(hw);
+  if (last_script_line_ > 0) where += " (script line " + std::to_string(last_script_line_) + ")";
+  throw HostStop{3, why + where};
+}
+
 void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   if (next_ >= events_.size()) return;
   const ScriptEvent& ev = events_[next_];
   if (kind == PollKind::Keyboard) {
-    if (ev.kind == ScriptEvent::Kind::Key && ev.now && hw.keyboard.push(ev.key_word)) ++next_;
+    if (ev.kind == ScriptEvent::Kind::Key && ev.now && hw.keyboard.push(ev.key_word)) {
+      ++next_;
+      answered(hw, ev.line);
+    }
     return;
   }
   // A held button keeps every mouse poll busy, so a program that waits for the release would
@@ -79,15 +162,15 @@ void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   if (mouse_polls_since_press_++ >= 1) {
     apply_input(hw, ev);
     ++next_;
+    answered(hw, ev.line);
   }
 }
 
 void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
-  ++idle_points_;
   // A key still waits although the program went idle: it is not reading the keyboard.
   if (!hw.keyboard.empty()) {
     if (!clock_was_read && ++unread_keys_ > kUnreadKeyLimit)
-      throw HostStop{3, "the program waits for input that the script does not give"};
+      stop_waiting(hw, "the program waits for input that the script does not give");
     return;
   }
   unread_keys_ = 0;
@@ -96,8 +179,16 @@ void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
     if (!screenshot_done_) {
       screenshot_done_ = true;
       save_screen(screenshot_path_);
+    } else if (answer_pending_ && screen_hash(hw) == screen_before_answer_) {
+      // The program took the Esc and waits again at the same screen: it ignores Esc, and
+      // answering it again would go on for ever.
+      stop_waiting(hw, "the program ignores Esc");
     }
-    hw.keyboard.push(kEsc);
+    answer_pending_ = true;
+    screen_before_answer_ = screen_hash(hw);
+    static const uint16_t esc = *key_word_for_name("Esc");
+    hw.keyboard.push(esc);
+    answered(hw, 0);
     return;
   }
 
@@ -126,7 +217,10 @@ void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
       }
       case ScriptEvent::Kind::Key:
       case ScriptEvent::Kind::Mouse:
-        if (apply_input(hw, ev)) ++next_;
+        if (apply_input(hw, ev)) {
+          ++next_;
+          answered(hw, ev.line);
+        }
         return;
     }
   }
@@ -137,7 +231,7 @@ void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
     screenshot_done_ = true;
     save_screen(screenshot_path_);
   }
-  throw HostStop{3, "the script is used up and the program is waiting for input"};
+  stop_waiting(hw, "the script is used up and the program is waiting for input");
 }
 
 }  // namespace pc

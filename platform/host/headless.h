@@ -12,10 +12,16 @@
 // keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click).
 //
 // Ends of a run (HostStop statuses):
-//   3  the script is used up and the program is idle without watching the clock (a timed
-//      wait watches the clock and so runs its course first);
-//   4  the virtual time cap has passed (a run that never stops);
+//   3  the program waits for input that will not come: the script is used up and the
+//      program is idle without watching the clock (a timed wait watches the clock and so
+//      runs its course first), or the Esc a --screenshot run answers with changed nothing
+//      on the screen (a screen that ignores Esc would otherwise be answered for ever);
+//   4  the virtual time cap has passed (a run that never stops). Every answer the frontend
+//      gives counts kAnswerTimeNs towards the cap, so a program that takes answer after
+//      answer without ever waiting on the clock reaches it too;
 //   2  a host problem (a screenshot that cannot be written).
+// The message of a status 3 says where the program waited: the first line of text on the
+// screen, or the size of the graphics screen, and the script line last applied.
 //
 // With a screenshot path and no script, the screen is saved at the first idle point and then
 // Esc is typed at that and every later idle point until the program ends. With a script as
@@ -46,8 +52,10 @@ class HeadlessFrontend : public HostHooks {
   std::vector<std::string> shots_taken() const { return shots_; }
   // Script events not yet applied.
   size_t events_left() const { return events_.size() - next_; }
-  // Idle points seen so far (for tests of the idle rules).
-  uint64_t idle_points() const { return idle_points_; }
+
+  // What one answer (a key, a mouse event, --screenshot's Esc) counts towards the virtual
+  // time cap: about a person's quickest keystroke.
+  static constexpr int64_t kAnswerTimeNs = 100'000'000;
 
   // Saves the screen now: .png the scanout, .txt the text dump. Throws HostStop{2} when
   // the file cannot be written.
@@ -58,6 +66,9 @@ class HeadlessFrontend : public HostHooks {
 
  private:
   bool apply_input(Hardware& hw, const ScriptEvent& ev);
+  // Counts one answer towards the time cap and remembers the screen it was given at.
+  void answered(Hardware& hw, int script_line);
+  [[noreturn]] void stop_waiting(Hardware& hw, const std::string& why);
 
   Machine& m_;
   std::vector<ScriptEvent> events_;
@@ -67,7 +78,10 @@ class HeadlessFrontend : public HostHooks {
   bool screenshot_done_ = false;
   bool ticks_started_ = false;
   uint64_t ticks_target_ = 0;
-  uint64_t idle_points_ = 0;
+  int64_t answer_time_ns_ = 0;
+  bool answer_pending_ = false;   // an answer went in; the next idle point looks at its effect
+  uint64_t screen_before_answer_ = 0;
+  int last_script_line_ = 0;
   int unread_keys_ = 0;
   int mouse_polls_since_press_ = 0;
   std::string stderr_text_;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/host/file_write.h"
+
 namespace pc {
 
 namespace {
@@ -113,12 +115,20 @@ bool write_png(const Frame& frame, const std::string& path) {
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  // Encoded in memory first, then written whole: a failed write never leaves half a file
+  // or takes an earlier screenshot of the same name away.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
     png_image_free(&image);
-    std::remove(path.c_str());
     return false;
   }
-  return true;
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  bytes.resize(size);
+  return write_file_whole(path, bytes);
 }
 
 std::optional<Frame> read_png(const std::string& path) {

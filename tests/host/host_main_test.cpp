@@ -103,7 +103,9 @@ TEST_F(HostMain, ScreenshotRunEndsCleanlyAndAUsedUpScriptWithStatus3) {
 
   Outcome used_up = run_main({"--script=" + file("one.scr", "key Space\n")});
   EXPECT_EQ(used_up.status, 3);
-  EXPECT_EQ(used_up.err, "testcard: the script is used up and the program is waiting for input\n");
+  EXPECT_EQ(used_up.err,
+            "testcard: the script is used up and the program is waiting for input at a "
+            "640x480 graphics screen (script line 1)\n");
 }
 
 }  // namespace

@@ -141,6 +141,12 @@ TEST(HostIdle, MouseEventsMoveAndPressInCellsOfTextModes) {
   EXPECT_EQ(seen[2].buttons, 0);
 }
 
+// Writes text into row 0 of the colour text screen, as a program's screen would.
+void show_text(Machine& m, const std::string& text, uint16_t at = 0) {
+  for (size_t i = 0; i < text.size(); ++i)
+    m.mem.write8(0xB800, static_cast<uint16_t>(at + i * 2), static_cast<uint8_t>(text[i]));
+}
+
 TEST(HostIdle, ScreenshotAtFirstIdleThenEscEveryTime) {
   Machine m;
   std::string path = (std::filesystem::temp_directory_path() / "host_idle_shot.png").string();
@@ -148,13 +154,74 @@ TEST(HostIdle, ScreenshotAtFirstIdleThenEscEveryTime) {
   HeadlessFrontend fe(m, "", path);
   std::vector<uint16_t> keys;
   int status = fe.run([&] {
-    for (int i = 0; i < 3; ++i) keys.push_back(m.bios.read_key());
+    // Every Esc takes the program to a new screen, so each answer counts.
+    for (int i = 0; i < 3; ++i) {
+      show_text(m, "page " + std::to_string(i));
+      keys.push_back(m.bios.read_key());
+    }
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 0) << fe.stderr_text();
   EXPECT_EQ(keys, (std::vector<uint16_t>{0x011B, 0x011B, 0x011B}));
   EXPECT_EQ(fe.shots_taken(), std::vector<std::string>{path});
   EXPECT_TRUE(read_png(path));
   std::filesystem::remove(path);
+}
+
+// Screens that take input and never leave: every such run must end by itself, with one line
+// that says where the program waited.
+TEST(HostIdle, RunsAtScreensThatIgnoreTheirAnswersEndByThemselves) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool screenshot;
+    uint32_t cap_s;
+    bool changes_screen;  // the program redraws on every key (a screen that cycles)
+    bool reads_clock;     // the program watches the clock as well as the keyboard
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"screenshot at a screen that ignores Esc", "", true, 4 * 3600, false, false, 3,
+       "the program ignores Esc at the text screen whose row 0 reads \"Other keys are ignored\""},
+      {"screenshot at a screen that ignores Esc and watches the clock", "", true, 4 * 3600,
+       false, true, 3, "the program ignores Esc at the text screen"},
+      {"screenshot at a screen that changes on every Esc, time cap", "", true, 60, true, false,
+       4, "virtual time limit reached"},
+      {"script whose last key changes nothing", "key a\nkey Esc\n", false, 4 * 3600, false,
+       false, 3,
+       "the script is used up and the program is waiting for input at the text screen whose "
+       "row 0 reads \"Other keys are ignored\" (script line 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineConfig cfg;
+    cfg.virtual_time_cap_s = c.cap_s;
+    Machine m(cfg);
+    std::string shot = (std::filesystem::temp_directory_path() / "host_idle_ignored.txt").string();
+    HeadlessFrontend fe(m, c.script, c.screenshot ? shot : "");
+    uint32_t answers = 0;
+    int status = fe.run([&] {
+      show_text(m, "Other keys are ignored");
+      for (;;) {
+        if (c.reads_clock) m.bios.read_ticks();
+        if (!m.bios.peek_key()) continue;
+        m.bios.read_key();
+        ++answers;
+        if (c.changes_screen) show_text(m, std::to_string(answers), 160);
+      }
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(fe.stderr_text().find(c.says), std::string::npos) << fe.stderr_text();
+    EXPECT_EQ(std::count(fe.stderr_text().begin(), fe.stderr_text().end(), '\n'), 1);
+    // One answer to see that it changed nothing; at the cap, an answer per tenth of a second.
+    if (c.status == 3 && c.screenshot) {
+      EXPECT_EQ(answers, 1u);
+    }
+    if (c.status == 4) {
+      EXPECT_LE(answers, c.cap_s * 10 + 1);
+    }
+    std::filesystem::remove(shot);
+  }
 }
 
 TEST(HostIdle, ShotEventsWriteFilesAndBadPathsEndWithStatus2) {
