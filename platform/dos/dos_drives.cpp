@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos/dos_internal.h"
@@ -236,74 +237,168 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
   return p;
 }
 
-std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
-                                     const std::string& dos_dir) {
-  std::vector<DirEntry> out;
-  // The mount root this directory belongs to bounds where a link may point.
-  const std::string root =
-      dos_dir.empty() ? std::string{} : drive_root(m, s, static_cast<uint8_t>(dos_dir[0] - 'A'));
+namespace {
+
+constexpr size_t kKeptListings = 16;
+
+int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+// Whether a host entry is shown, with its status (a link's target's, when the link stays
+// inside the mount root).
+bool shown_status(const std::string& full, const std::string& root, struct stat& st) {
+  if (::lstat(full.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    auto target = real_path(full);
+    if (!target || root.empty() || !inside(root, *target)) return false;
+    if (::stat(target->c_str(), &st) != 0) return false;
+  }
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+// The mount root a DOS directory path belongs to; it bounds where a link may point.
+std::string root_of(Machine& m, const Dos::State& s, const std::string& dos_dir) {
+  return dos_dir.empty() ? std::string{}
+                         : drive_root(m, s, static_cast<uint8_t>(dos_dir[0] - 'A'));
+}
+
+const Listing& current_listing(Dos::State& s, const std::string& host_dir,
+                               const std::string& root) {
+  std::string key = host_dir;
+  key += '\0';
+  key += root;
+  struct stat dir_st;
+  const bool stamped = ::stat(host_dir.c_str(), &dir_st) == 0;
+  auto it = s.listings.find(key);
+  if (it != s.listings.end()) {
+    Listing& l = it->second;
+    if (stamped && !l.racy && l.device == dir_st.st_dev && l.inode == dir_st.st_ino &&
+        l.mtime_ns == nanoseconds(dir_st.st_mtim) && l.ctime_ns == nanoseconds(dir_st.st_ctim)) {
+      l.last_use = ++s.listing_uses;
+      return l;
+    }
+  }
+  Listing l;
+  // The coarse clock is the one file systems stamp changes with; a folder changed in the
+  // tick it is listed in may change again without its times moving.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (stamped) {
+    l.device = dir_st.st_dev;
+    l.inode = dir_st.st_ino;
+    l.mtime_ns = nanoseconds(dir_st.st_mtim);
+    l.ctime_ns = nanoseconds(dir_st.st_ctim);
+  }
+  l.racy = !stamped || l.mtime_ns >= nanoseconds(now) || l.ctime_ns >= nanoseconds(now);
   std::vector<std::string> names;
-  std::vector<struct stat> stats;
   if (DIR* dir = ::opendir(host_dir.c_str())) {
     std::vector<std::string> raw;
     while (dirent* de = ::readdir(dir)) {
-      const std::string n = de->d_name;
-      if (n == "." || n == "..") continue;
-      raw.push_back(n);
+      const char* n = de->d_name;
+      if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+      raw.emplace_back(n);
     }
     ::closedir(dir);
     std::sort(raw.begin(), raw.end());
-    for (const auto& n : raw) {
-      const std::string full = host_dir + "/" + n;
-      struct stat st;
-      if (::lstat(full.c_str(), &st) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {
-        auto target = real_path(full);
-        if (!target || root.empty() || !inside(root, *target)) continue;
-        if (::stat(target->c_str(), &st) != 0) continue;
-      }
-      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
-      names.push_back(n);
-      stats.push_back(st);
-    }
+    struct stat st;
+    for (auto& n : raw)
+      if (shown_status(host_dir + "/" + n, root, st)) names.push_back(std::move(n));
   }
-  const auto dos_names = dosname::assign_names(names);
+  auto dos_names = dosname::assign_names(names);
+  l.names.reserve(names.size());
+  l.by_dos_name.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    DirEntry e;
-    e.dos_name = dos_names[i];
-    e.host_name = names[i];
-    e.directory = S_ISDIR(stats[i].st_mode);
-    e.attributes = host_attributes(s, host_dir + "/" + names[i], e.directory, names[i][0] == '.');
-    // Read-only follows the host's write permission for the file's owner (also when
-    // running as root, where access() would always say yes).
-    if (!e.directory && !(stats[i].st_mode & S_IWUSR)) e.attributes |= 0x01;
-    dos_date_time(stats[i].st_mtime, e.date, e.time);
-    e.size = e.directory ? 0
-                         : static_cast<uint32_t>(std::min<off_t>(stats[i].st_size, 0xFFFFFFFF));
-    out.push_back(std::move(e));
+    l.by_dos_name.emplace(dos_names[i], i);
+    l.names.push_back(ListedName{std::move(names[i]), std::move(dos_names[i])});
   }
+  l.last_use = ++s.listing_uses;
+  while (s.listings.size() >= kKeptListings) {
+    auto oldest = s.listings.begin();
+    for (auto j = s.listings.begin(); j != s.listings.end(); ++j)
+      if (j->second.last_use < oldest->second.last_use) oldest = j;
+    s.listings.erase(oldest);
+  }
+  Listing& kept = s.listings[key];
+  kept = std::move(l);
+  return kept;
+}
+
+// An entry as it is now: the listing gives the names, the host gives the rest.
+std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
+                                  const std::string& root, const ListedName& n) {
+  const std::string full = host_dir + "/" + n.host_name;
+  struct stat st;
+  if (!shown_status(full, root, st)) return std::nullopt;
+  DirEntry e;
+  e.dos_name = n.dos_name;
+  e.host_name = n.host_name;
+  e.directory = S_ISDIR(st.st_mode);
+  e.attributes = host_attributes(s, full, e.directory, n.host_name[0] == '.');
+  // Read-only follows the host's write permission for the file's owner (also when
+  // running as root, where access() would always say yes).
+  if (!e.directory && !(st.st_mode & S_IWUSR)) e.attributes |= 0x01;
+  dos_date_time(st.st_mtime, e.date, e.time);
+  e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  return e;
+}
+
+DirEntry builtin_entry(const std::string& name) {
+  DirEntry e;
+  e.dos_name = name;
+  e.builtin = true;
+  e.attributes = 0x20;
+  e.date = static_cast<uint16_t>((13 << 9) | (6 << 5) | 1);  // 1 June 1993
+  e.time = static_cast<uint16_t>(12 << 11);
+  e.size = kBuiltinImageSize;
+  return e;
+}
+
+// "C:\PICS" -> "C:\PICS\", "C:\" stays: what the installed programs' paths begin with.
+std::string program_prefix(const std::string& dos_dir) {
+  return dosname::to_upper(dos_dir) + (dos_dir.size() == 3 ? "" : "\\");
+}
+
+}  // namespace
+
+void forget_listing(Dos::State& s, const std::string& host_dir) {
+  const std::string key = host_dir + '\0';
+  for (auto it = s.listings.lower_bound(key); it != s.listings.end() &&
+                                              it->first.compare(0, key.size(), key) == 0;)
+    it = s.listings.erase(it);
+}
+
+std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir) {
+  std::vector<DirEntry> out;
+  const std::string root = root_of(m, s, dos_dir);
+  const Listing& l = current_listing(s, host_dir, root);
+  out.reserve(l.names.size());
+  for (const auto& n : l.names)
+    if (auto e = entry_now(s, host_dir, root, n)) out.push_back(std::move(*e));
   // Built-in programs installed in this directory show as files; they hide a host file of
   // the same name.
-  const std::string prefix = dosname::to_upper(dos_dir) + (dos_dir.size() == 3 ? "" : "\\");
+  const std::string prefix = program_prefix(dos_dir);
   for (const auto& [path, factory] : s.programs) {
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string name = path.substr(prefix.size());
     if (name.find('\\') != std::string::npos) continue;
     std::erase_if(out, [&](const DirEntry& e) { return e.dos_name == name; });
-    DirEntry e;
-    e.dos_name = name;
-    e.builtin = true;
-    e.attributes = 0x20;
-    e.date = static_cast<uint16_t>((13 << 9) | (6 << 5) | 1);  // 1 June 1993
-    e.time = static_cast<uint16_t>(12 << 11);
-    e.size = kBuiltinImageSize;
     const std::string key = dosname::to_lower(name);
     auto at = std::lower_bound(out.begin(), out.end(), key, [](const DirEntry& a, const std::string& k) {
       return (a.builtin ? dosname::to_lower(a.dos_name) : a.host_name) < k;
     });
-    out.insert(at, std::move(e));
+    out.insert(at, builtin_entry(name));
   }
   return out;
+}
+
+std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir, const std::string& dos_name) {
+  if (s.programs.count(program_prefix(dos_dir) + dos_name)) return builtin_entry(dos_name);
+  const std::string root = root_of(m, s, dos_dir);
+  const Listing& l = current_listing(s, host_dir, root);
+  auto it = l.by_dos_name.find(dos_name);
+  if (it == l.by_dos_name.end()) return std::nullopt;
+  return entry_now(s, host_dir, root, l.names[it->second]);
 }
 
 uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
@@ -325,15 +420,12 @@ std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const Do
   DosPath walked;
   walked.drive = p.drive;
   for (const auto& part : p.parts) {
-    const auto entries = list_directory(m, s, host, walked.text());
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
-      return e.directory && e.dos_name == part;
-    });
-    if (it == entries.end()) {
+    const auto e = lookup_entry(m, s, host, walked.text(), part);
+    if (!e || !e->directory) {
       error = kPathNotFound;
       return std::nullopt;
     }
-    host += "/" + it->host_name;
+    host += "/" + e->host_name;
     walked.parts.push_back(part);
   }
   return host;
@@ -355,12 +447,7 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   if (!host) return std::nullopt;
   r.host_dir = *host;
   r.dos_dir = dir.text();
-  if (!p->parts.empty()) {
-    const auto entries = list_directory(m, s, r.host_dir, r.dos_dir);
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DirEntry& e) { return e.dos_name == p->parts.back(); });
-    if (it != entries.end()) r.entry = *it;
-  }
+  if (!p->parts.empty()) r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
   return r;
 }
 

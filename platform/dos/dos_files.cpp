@@ -156,6 +156,7 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
   }
   // Truncating an existing file gives its space back.
   if (r->entry && s.drives[f.drive].free_bytes) *s.drives[f.drive].free_bytes += r->entry->size;
+  if (fresh) forget_listing(s, r->host_dir);
   s.attribute_bits[f.host_path] = static_cast<uint8_t>((attributes & 0x06) | 0x20);
   s.files[*h] = std::move(f);
   return DosResult{false, *h};
@@ -191,6 +192,7 @@ DosResult Dos::remove(std::string_view path) {
   if (uint16_t e = ensure_writable(m_, *s_, r->path.drive, 2, 0x4100)) return fail(*s_, e);
   const std::string host = r->host_path();
   if (::unlink(host.c_str()) != 0) return fail(*s_, errno == ENOENT ? kFileNotFound : kAccessDenied);
+  forget_listing(*s_, r->host_dir);
   s_->attribute_bits.erase(host);
   if (auto& budget = s_->drives[r->path.drive].free_bytes) *budget += r->entry->size;
   return {};
@@ -458,14 +460,11 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
     DosPath parent = dir;
     parent.parts.pop_back();
     uint16_t e2 = 0;
-    if (auto ph = resolve_directory(m_, *s_, parent, e2)) {
-      const auto siblings = list_directory(m_, *s_, *ph, parent.text());
-      for (const auto& sib : siblings)
-        if (sib.dos_name == dir.parts.back()) {
-          dot.date = sib.date;
-          dot.time = sib.time;
-        }
-    }
+    if (auto ph = resolve_directory(m_, *s_, parent, e2))
+      if (auto self = lookup_entry(m_, *s_, *ph, parent.text(), dir.parts.back())) {
+        dot.date = self->date;
+        dot.time = self->time;
+      }
     dot.dos_name = ".";
     all.push_back(dot);
     dot.dos_name = "..";

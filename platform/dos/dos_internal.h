@@ -85,6 +85,11 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
 // the built-in programs installed in it. dos_dir is the directory's DOS path ("C:\PICS").
 std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
                                      const std::string& dos_dir);
+// One entry of that listing by its DOS name, without building the others.
+std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir, const std::string& dos_name);
+// Forgets the kept listing of a host folder whose entries DOS itself has changed.
+void forget_listing(Dos::State& s, const std::string& host_dir);
 
 // A path resolved on the host. The directory always exists; the entry may not.
 struct Resolved {

@@ -1,7 +1,8 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pc::dosname {
 
@@ -41,12 +42,19 @@ std::optional<std::string> as_83(std::string_view host_name) {
 
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
   std::vector<std::string> names(sorted_host_names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(sorted_host_names.size() * 2);
   // Genuine 8.3 names first, so that no alias can take a name a file really has.
   for (size_t i = 0; i < sorted_host_names.size(); ++i) {
     auto n = as_83(sorted_host_names[i]);
     if (n && taken.insert(*n).second) names[i] = *n;
   }
+  // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
+  // extension, and the prefix depends only on how many digits N has, so for each prefix and
+  // extension every number below the next one to try is known to be taken: a folder of
+  // thousands of names sharing their first six characters is numbered in one pass instead
+  // of trying 1, 2, 3 ... again for every name.
+  std::unordered_map<std::string, unsigned> next_number;
   for (size_t i = 0; i < sorted_host_names.size(); ++i) {
     if (!names[i].empty()) continue;
     std::string_view h = sorted_host_names[i];
@@ -56,13 +64,20 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
     std::string ext = dot == std::string_view::npos ? std::string{} : usable(h.substr(dot + 1));
     if (stem.empty()) stem = "_";
     if (ext.size() > 3) ext.resize(3);
-    for (unsigned n = 1;; ++n) {
-      const std::string tail = "~" + std::to_string(n);
-      std::string candidate = stem.substr(0, std::min<size_t>(6, 8 - tail.size())) + tail;
-      if (!ext.empty()) candidate += "." + ext;
-      if (taken.insert(candidate).second) {
-        names[i] = candidate;
-        break;
+    const std::string suffix = ext.empty() ? std::string{} : "." + ext;
+    unsigned first = 1;  // the smallest number with this many digits
+    for (size_t digits = 1; digits <= 7 && names[i].empty(); ++digits, first *= 10) {
+      // The name part keeps at most six characters and always leaves room for "~N".
+      const std::string prefix = stem.substr(0, std::min<size_t>(6, 7 - digits));
+      unsigned& next = next_number[prefix + '~' + suffix + static_cast<char>('0' + digits)];
+      if (next < first) next = first;
+      for (; next < first * 10; ++next) {
+        std::string candidate = prefix + '~' + std::to_string(next) + suffix;
+        if (taken.insert(candidate).second) {
+          names[i] = std::move(candidate);
+          ++next;
+          break;
+        }
       }
     }
   }

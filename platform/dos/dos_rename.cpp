@@ -67,6 +67,8 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
     if (errno == EXDEV) return fail(*s_, kNotSameDevice);
     return fail(*s_, kAccessDenied);
   }
+  forget_listing(*s_, src->host_dir);
+  forget_listing(*s_, dst->host_dir);
   // Attribute bits kept for the session and open files follow the file to its new name.
   if (auto it = s_->attribute_bits.find(old_host); it != s_->attribute_bits.end()) {
     const uint8_t bits = it->second;

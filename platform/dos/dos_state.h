@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos.h"
@@ -68,6 +69,26 @@ struct OpenFile {
   uint8_t device = 0;     // 0 file; 1 console in, 2 console out, 3 aux, 4 printer
 };
 
+// The names of one host folder as DOS shows them, kept until the folder changes: listing a
+// folder and numbering its aliases is the costly part of every lookup, and a program walks
+// the same folder over and over (find next, a page of file headers, a path per file).
+// Sizes, dates and attributes are not kept; they are read fresh for every answer.
+struct ListedName {
+  std::string host_name;
+  std::string dos_name;
+};
+struct Listing {
+  // The folder as it was when listed: a change to its entries changes its times.
+  uint64_t device = 0, inode = 0;
+  int64_t mtime_ns = 0, ctime_ns = 0;
+  // Listed within the same clock tick as the folder's last change: a change in that tick
+  // would leave the times as they are, so the next lookup lists the folder again.
+  bool racy = false;
+  uint64_t last_use = 0;
+  std::vector<ListedName> names;            // directory order
+  std::unordered_map<std::string, size_t> by_dos_name;
+};
+
 struct Search {
   std::vector<DirEntry> entries;
   size_t next = 0;
@@ -101,6 +122,9 @@ struct Dos::State {
   std::vector<dosk::ProcessRecord> processes;  // the running ones, innermost last
   std::map<uint32_t, dosk::Search> searches;
   uint32_t next_search_id = 1;
+  // Host folder (and the mount root bounding its links) -> its names.
+  std::map<std::string, dosk::Listing> listings;
+  uint64_t listing_uses = 0;
   std::map<std::string, uint8_t> attribute_bits;  // host path -> hidden/system/archive
   uint16_t return_code = 0;
   bool echo = true;

@@ -59,6 +59,35 @@ TEST_F(DosFind, RecordFieldsAndErrors) {
   EXPECT_EQ(r.ax, 3);
 }
 
+TEST_F(DosFind, ListingsFollowChangesOnTheHostAndThroughDos) {
+  // DOS keeps a folder's names between calls; every change, made at once after a listing
+  // (in the same clock tick), must still show at the next look.
+  ASSERT_EQ(find_all("*.GIF", 0), (Names{"A.GIF", "B.GIF"}));
+  write_file(c / "c.gif", "c");
+  fs::remove(c / "a.gif");
+  EXPECT_EQ(find_all("*.GIF", 0), (Names{"B.GIF", "C.GIF"}));
+  EXPECT_TRUE(m.dos.open("A.GIF", 0).carry);
+  write_file(c / "pics/new one.gif", "n");
+  EXPECT_TRUE(m.dos.open("PICS\\NEWONE~1.GIF", 0).ok());
+  // Through DOS: a new file, a rename, a removal and a file that grows.
+  auto h = m.dos.create("D.GIF", 0);
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(find_all("?.GIF", 0), (Names{"B.GIF", "C.GIF", "D.GIF"}));
+  const std::string bytes(300, 'x');
+  m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
+  EXPECT_EQ(m.mem.read32(m.dos.dta() + 0x1A), 300u);
+  m.dos.close(h.ax);
+  ASSERT_TRUE(m.dos.rename("D.GIF", "E.GIF").ok());
+  ASSERT_TRUE(m.dos.remove("B.GIF").ok());
+  EXPECT_EQ(find_all("?.GIF", 0), (Names{"C.GIF", "E.GIF"}));
+  // A folder replaced by another of the same name is listed anew.
+  fs::remove_all(c / "pics");
+  fs::create_directories(c / "pics");
+  write_file(c / "pics/y.pcx", "y");
+  EXPECT_EQ(find_all("PICS\\*.*", 0), (Names{"Y.PCX"}));
+}
+
 TEST_F(DosFind, TwoSearchesInTwoTransferAreasDoNotDisturbEachOther) {
   m.dos.set_dta(0x2000, 0);
   ASSERT_TRUE(m.dos.find_first("*.GIF", 0).ok());

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
 #include "platform/dos/dos_names.h"
 
 namespace {
@@ -56,6 +60,43 @@ TEST(DosNames, ManyCollisionsShortenTheNamePart) {
   EXPECT_EQ(names[8], "PICTUR~9.TIF");
   EXPECT_EQ(names[9], "PICTU~10.TIF");
   EXPECT_EQ(names[11], "PICTU~12.TIF");
+}
+
+TEST(DosNames, NumbersSkipTakenAliasesAcrossNamesSharingTheShorterPrefix) {
+  // Two-digit aliases keep five characters, so "picture-..." and "pictux-..." share them
+  // from ~10 on; a real file holds ~11.
+  std::vector<std::string> host = {"PICTU~11.TIF", "pict.tif", "pict.tiff"};
+  for (int i = 0; i < 12; ++i) host.push_back("picture-" + std::to_string(100 + i) + ".tiff");
+  for (int i = 1; i <= 10; ++i) host.push_back("pictux-" + std::to_string(i) + ".tiff");
+  std::sort(host.begin(), host.end());
+  const auto names = assign_names(host);
+  const std::pair<const char*, const char*> expected[] = {
+      {"PICTU~11.TIF", "PICTU~11.TIF"},     {"pict.tif", "PICT.TIF"},
+      {"pict.tiff", "PICT~1.TIF"},          {"picture-108.tiff", "PICTUR~9.TIF"},
+      {"picture-109.tiff", "PICTU~10.TIF"}, {"picture-110.tiff", "PICTU~12.TIF"},
+      {"picture-111.tiff", "PICTU~13.TIF"}, {"pictux-10.tiff", "PICTUX~2.TIF"},
+      {"pictux-8.tiff", "PICTUX~9.TIF"},    {"pictux-9.tiff", "PICTU~14.TIF"},
+  };
+  for (const auto& [h, dos] : expected) {
+    const auto at = std::find(host.begin(), host.end(), h) - host.begin();
+    EXPECT_EQ(names[static_cast<size_t>(at)], dos) << h;
+  }
+}
+
+TEST(DosNames, ThousandsOfCameraNamesNumberInOrderAndStayUnique) {
+  std::vector<std::string> host;
+  for (int i = 0; i < 1200; ++i) {
+    char n[40];
+    std::snprintf(n, sizeof n, "IMG_20230714_%05d.jpeg", i);
+    host.push_back(n);
+  }
+  const auto names = assign_names(host);
+  EXPECT_EQ(names[0], "IMG_20~1.JPE");
+  EXPECT_EQ(names[9], "IMG_2~10.JPE");
+  EXPECT_EQ(names[99], "IMG_~100.JPE");
+  EXPECT_EQ(names[999], "IMG~1000.JPE");
+  EXPECT_EQ(names[1199], "IMG~1200.JPE");
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
 TEST(DosNames, WildcardsMatchAsDosMatchesThem) {
