@@ -217,7 +217,7 @@ const std::vector<PageSource>& pages() {
         "*.*        every name that has an extension",
         "*          only names without an extension",
         "PIC*.GIF   GIF files whose names begin with PIC",
-        "*.G?F      GIF files, and other extensions like G_F",
+        "*.G?F      GIF files, and other ones such as .GAF",
         "An extension in a pattern needs three characters (letters, question",
         "marks, or a closing star): *.GI matches nothing, *.G* matches .GIF."}},
       {"Filter",
@@ -556,7 +556,7 @@ void pack_plain(std::string_view text, std::vector<uint8_t>& out) {
     }
     const char c = text[i];
     if (is_command(c) || static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E)
-      throw std::logic_error("help text holds a character the markup cannot carry");
+      throw std::logic_error("help text holds a character the markup cannot carry: " + std::string(text));
     out.push_back(static_cast<uint8_t>(c));
     ++i;
   }
