@@ -52,7 +52,7 @@ uint8_t Toolkit::slot(uint8_t n) const {
 }
 
 BoxAttributes Toolkit::attributes(BoxKind kind) const {
-  if (settings.viewer_copy) {
+  if (settings.style.colours == ColourSource::FixedNumbers) {
     const auto& c = colours;
     return {static_cast<uint8_t>(c.frame_bg << 4 | c.frame_fg),
             static_cast<uint8_t>(c.fill_bg << 4 | c.frame_bg),
@@ -144,8 +144,8 @@ std::vector<uint8_t> Toolkit::measure(const MessageText& text) {
 }
 
 void Toolkit::draw_frame(const TextWindow& w, uint8_t attribute, FrameStyle style) {
-  const auto& ch = (style == FrameStyle::Double && !settings.viewer_copy) ? kDoubleFrame
-                                                                           : kSingleFrame;
+  const auto& ch =
+      (style == FrameStyle::Double && settings.style.double_frames) ? kDoubleFrame : kSingleFrame;
   write_cell(w.top, w.left, attribute, ch[0]);
   write_cell(w.top, w.right, attribute, ch[2]);
   write_cell(w.bottom, w.right, attribute, ch[4]);
@@ -173,7 +173,7 @@ void Toolkit::show_box(const MessageText& text) {
   const auto lengths = measure(text);
   const std::size_t longest =
       lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-  if (settings.viewer_copy && !box.fixed_width && longest > box.width && settings.width_error)
+  if (settings.style.width_check && !box.fixed_width && longest > box.width && settings.width_error)
     settings.width_error();
 
   const uint8_t width = box.fixed_width ? box.width : static_cast<uint8_t>(longest);
@@ -192,7 +192,7 @@ void Toolkit::show_box(const MessageText& text) {
   if (w.bottom > w.top + 1 && w.right > w.left + 1)
     fill_rect(static_cast<uint8_t>(w.top + 1), static_cast<uint8_t>(w.left + 1),
               static_cast<uint8_t>(w.bottom - 1), static_cast<uint8_t>(w.right - 1), a.fill);
-  if (box.fixed_width && !settings.viewer_copy && w.right >= w.left + 4)
+  if (box.fixed_width && settings.style.field_row_in_box && w.right >= w.left + 4)
     fill_rect(static_cast<uint8_t>(w.bottom - 2), static_cast<uint8_t>(w.left + 2),
               static_cast<uint8_t>(w.bottom - 2), static_cast<uint8_t>(w.right - 2),
               slot(slot::kEditBoxEditfield));
@@ -216,7 +216,7 @@ void Toolkit::close_box(bool pointer_already_hidden) {
 }
 
 void Toolkit::wait_any_input_and_close() {
-  const bool mouse = input.mouse.present && !settings.viewer_copy;
+  const bool mouse = mouse_on();
   if (mouse) input.wait_buttons_released();
   for (;;) {
     if (mouse) {
@@ -235,7 +235,7 @@ void Toolkit::wait_any_input_and_close() {
 }
 
 void Toolkit::wait_any_input_and_close_with_pointer() {
-  const bool mouse = input.mouse.present && !settings.viewer_copy;
+  const bool mouse = mouse_on();
   if (mouse) {
     input.show_pointer();
     input.wait_buttons_released();
@@ -266,7 +266,7 @@ void Toolkit::draw_confirm_buttons(const ConfirmBox& spec, int focus, uint8_t at
 }
 
 int Toolkit::confirm_box(const ConfirmBox& spec) {
-  const bool mouse = input.mouse.present && !settings.viewer_copy;
+  const bool mouse = mouse_on();
   input.hide_pointer();
   show_box(spec.box, spec.text);
   if (spec.decorate) spec.decorate();

@@ -4,14 +4,17 @@
 // saved and put back, framed boxes built from a block of text lines, boxes that wait for
 // a key or a click, two-button confirmation boxes and check boxes.
 //
-// There is one implementation; the viewer's copy differs only by its settings
-// (ToolkitSettings::viewer): one save level, fixed colour numbers instead of scheme slots,
-// a width check that ends the program, single frames only, no mouse, a quiet flag.
+// There is one implementation. What differs between the programs is a record of concrete
+// choices (ToolkitStyle: mouse or not, double frames or not, where colours come from, the
+// width check, save levels) that each program fills through ToolkitSettings::manager() or
+// ::viewer(), and the table of line-editor decorations (edit_decoration), one entry per
+// purpose. A new dialog is a table entry and a call, never a branch on the program.
 //
 // Callers hide the mouse pointer before drawing and show it afterwards (Input).
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,24 +67,154 @@ struct BoxAttributes {
   uint8_t text = 0;
 };
 
+// The line editor's purposes: each has its decoration (title, labels, prompts), its field
+// and its key rules in the table of edit_decoration().
+enum class EditPurpose : uint8_t {
+  SaveBatch,
+  SelectDeselect,
+  MoveRename,
+  FileFind,     // a field of the File Find or File Filter dialog (LineEditor::file_find)
+  SavePalette,  // the viewer's palette file name
+};
+
+// Where the colours of boxes come from.
+enum class ColourSource : uint8_t {
+  Scheme,        // the manager: ColourScheme slots per BoxKind
+  FixedNumbers,  // the viewer: the five colour numbers of FixedColours, whatever the kind
+};
+
+// The concrete choices that make one program's toolkit.
+struct ToolkitStyle {
+  // The waits, the confirmation boxes and the error window read the mouse (when a driver
+  // answered the reset).
+  bool mouse = true;
+  // FrameStyle::Double is drawn; without it every frame is single.
+  bool double_frames = true;
+  ColourSource colours = ColourSource::Scheme;
+  // A box without an edit field whose longest line is wider than BoxParams::width calls
+  // ToolkitSettings::width_error.
+  bool width_check = false;
+  // Save levels: 2 lets a message box open above an open dialog (second_level).
+  uint8_t save_levels = 2;
+  // A fixed-width box blanks its edit-field row (two above the bottom frame) again in the
+  // EditBox Editfield colour.
+  bool field_row_in_box = true;
+  // A program with one line editor and no purposes: every edit_line is this purpose.
+  std::optional<EditPurpose> only_purpose;
+};
+
 struct ToolkitSettings {
   // Where the cells live: row width in cells, the video segment and a page offset.
   uint8_t row_width = 80;
-  uint16_t video_segment = 0xB800;
+  uint16_t video_segment = kColourTextSegment;
   uint16_t page_offset = 0;
-  // The viewer's copy: one save level, FixedColours, the width check, single frames.
-  bool viewer_copy = false;
-  // Called when a box's longest line is wider than the width the caller set (viewer copy
-  // only). Must not return: the viewer ends with its "path too long" message here.
+  ToolkitStyle style;
+  // Called when a box's longest line is wider than the width the caller set (with
+  // style.width_check). Must not return: the viewer ends with its "path too long" message.
   std::function<void()> width_error;
 
   static ToolkitSettings manager() { return {}; }
   static ToolkitSettings viewer(std::function<void()> on_width_error) {
     ToolkitSettings s;
-    s.viewer_copy = true;
+    s.style.mouse = false;
+    s.style.double_frames = false;
+    s.style.colours = ColourSource::FixedNumbers;
+    s.style.width_check = true;
+    s.style.save_levels = 1;
+    s.style.field_row_in_box = false;
+    s.style.only_purpose = EditPurpose::SavePalette;
     s.width_error = std::move(on_width_error);
     return s;
   }
+};
+
+// A colour as a decoration names it: a ColourScheme slot or an attribute as it stands.
+struct Colour {
+  enum class From : uint8_t { Slot, Attribute };
+  From from = From::Attribute;
+  uint8_t value = 0x07;
+  static constexpr Colour slot(uint8_t n) { return {From::Slot, n}; }
+  static constexpr Colour attribute(uint8_t a) { return {From::Attribute, a}; }
+};
+
+// A cell counted from the edit box: each coordinate from the near edge (top, left), the far
+// edge (bottom, right) or the screen; a column may be Centre, the title rule
+// left + right / 2 - length / 2 (integer halves).
+struct BoxSpot {
+  enum class From : uint8_t { Near, Far, Screen, Centre };
+  From row_from = From::Near;
+  int16_t row = 0;
+  From column_from = From::Near;
+  int16_t column = 0;
+};
+
+struct EditLabel {
+  std::string_view text;
+  BoxSpot at;
+  Colour colour;
+};
+
+// Where the cursor starts in the field.
+enum class CursorStart : uint8_t {
+  FieldStart,
+  OnLastSeparator,     // on the last ":" or "\" of the initial text (the field start: none)
+  AfterLastSeparator,  // one further (one past the field start when there is none)
+};
+
+// How a field answers keys beyond the editing keys every field has.
+struct FieldKeys {
+  // Tab and Down leave for the next field, Shift-Tab and Up for the previous one.
+  bool leave_by_tab_and_arrows = false;
+  // Type-ahead is dropped after every typed character and every Ins; without it the
+  // keyboard is flushed only after a refused character.
+  bool flush_after_keys = true;
+};
+
+// Everything a purpose draws around its field and how the field behaves.
+struct EditDecoration {
+  EditPurpose purpose = EditPurpose::SaveBatch;
+  // Draw the edit box from the block (BoxKind Edit, fixed width). Without it the field is
+  // LineEditor::field_row/column/width on a dialog the caller drew.
+  bool draws_box = true;
+  std::string_view title;           // on the top frame; empty: none
+  std::string_view deselect_title;  // used instead when LineEditor::deselect is set
+  BoxSpot title_at;
+  Colour title_colour;
+  // "  Insert   " / " Overwrite " over the same 11 cells; none when absent.
+  std::optional<BoxSpot> mode_label;
+  Colour label_colour;
+  std::vector<EditLabel> labels;  // fixed texts drawn with the box
+  // LineEditor::source_path on the row under the first label, the row below that blanked.
+  bool source_path = false;
+  // The field: its row and first column (its width is the box's fixed width).
+  BoxSpot field_at;
+  Colour field_colour;
+  // The field's cells take the field colour, characters kept (a box without a field row).
+  bool recolour_field = false;
+  // The block line that is the field's initial text: the first or the last.
+  bool initial_is_first_line = false;
+  CursorStart cursor = CursorStart::FieldStart;
+  FieldKeys keys;
+  // Paint back the two desktop cells under a full-width box's wrapped shadow.
+  bool repaint_desktop = false;
+};
+
+// The decoration of a purpose.
+const EditDecoration& edit_decoration(EditPurpose purpose);
+
+// One field being edited: where it is and how it answers (edit_field).
+struct FieldSpec {
+  uint8_t row = 0;
+  uint8_t first = 0;  // first column
+  uint8_t width = 1;
+  uint8_t attribute = 0x07;  // blanks and typed characters
+  uint8_t cursor = 0;        // start column, kept inside the field
+  FieldKeys keys;
+  // The mode label rewritten by Ins; none when absent.
+  bool mode_label = false;
+  uint8_t label_row = 0;
+  uint8_t label_column = 0;
+  uint8_t label_attribute = 0;
 };
 
 // The parameters of the next box, set by the caller before show_box.
@@ -140,7 +273,6 @@ struct ConfirmBox {
 
 // The line editor's state: its purpose and flags (set by the caller before edit_line), the
 // edit buffer that keeps the last accepted text, and how the last edit ended.
-enum class EditPurpose : uint8_t { SaveBatch, SelectDeselect, MoveRename };
 enum class EditExit : uint8_t { None, Accepted, Cancelled, NextField, PreviousField };
 
 inline constexpr uint8_t kPlaceholder = 0xDB;
@@ -148,7 +280,9 @@ inline constexpr uint8_t kPlaceholder = 0xDB;
 struct LineEditor {
   EditPurpose purpose = EditPurpose::SaveBatch;
   bool deselect = false;            // Select/DeSelect: title "DeSelect"
-  bool right_box = false;           // Select/DeSelect: raised by the right box's button
+  // Select/DeSelect: raised by the right box's button. The title stands 4 columns in from
+  // the box (26 or 44 for the boxes at 22 and 40), so the box's place says it already.
+  bool right_box = false;
   std::string source_path;          // Move/Rename: shown under "Source:"
   bool options_panel_open = false;  // the cell under the box's left shadow is not desktop
   // Edit in the box already on the screen instead of drawing it (re-entry).
@@ -208,8 +342,13 @@ class Toolkit {
   // ---- the current box ----
   TextWindow& window() { return windows_[level()]; }
   const TextWindow& window() const { return windows_[level()]; }
+  // The box-open flag is kept per save level, not once for the toolkit: a message box
+  // opened on the second level above the File Find or File Filter dialog clears its own
+  // flag when it closes, and the dialog below must still close (and give its background
+  // back) afterwards. A single flag would make that second close a no-op and leave the
+  // dialog on the screen. Closing twice on one level still restores once.
   bool box_open() const { return window().open; }
-  int level() const { return (second_level && !settings.viewer_copy) ? 1 : 0; }
+  int level() const { return (second_level && settings.style.save_levels > 1) ? 1 : 0; }
 
   void save_box_area();
   void restore_box_area();
@@ -238,8 +377,16 @@ class Toolkit {
   // `editor` (purpose and flags) and passes a block whose last line is the initial field
   // text (the viewer's copy: whose first line is). Returns how the edit ended; after Enter
   // editor.buffer holds the field. The box stays on the screen for the caller to close.
+  // The purpose comes from `editor` (File Find mode when editor.file_find is set), or is
+  // the style's only purpose; its decoration is edit_decoration(purpose).
   EditExit edit_line(const MessageText& initial);
   LineEditor editor;
+  // The field editor itself: edits the cells of `field` on the screen with the insert /
+  // overwrite rules, using editor.buffer, editor.insert, editor.cursor and editor.exit.
+  // Leaves the cursor as it finds it; edit_line hides it afterwards.
+  EditExit edit_field(const FieldSpec& field);
+  // The purpose edit_line would use now.
+  EditPurpose edit_purpose() const;
 
   // "[ ]" or "[*]": the brackets in the focus colour when focused, else in the text
   // colour; the character between them always in the focus colour (the tick colour).
@@ -257,6 +404,7 @@ class Toolkit {
   // viewer (the kind does not matter there).
   BoxAttributes attributes(BoxKind kind) const;
   uint8_t slot(uint8_t n) const;
+  uint8_t colour(Colour c) const { return c.from == Colour::From::Slot ? slot(c.value) : c.value; }
 
   // Lengths of the lines of a block as the box measures them (up to the first empty line,
   // each at most 80).
@@ -266,6 +414,10 @@ class Toolkit {
   void draw_frame(const TextWindow& w, uint8_t attribute, FrameStyle style);
   void fill_rect(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr);
   void draw_confirm_buttons(const ConfirmBox& spec, int focus, uint8_t attribute);
+  bool mouse_on() const { return settings.style.mouse && input.mouse.present; }
+  void decorate_edit_box(const EditDecoration& d, const TextWindow& w);
+  uint8_t spot_row(const BoxSpot& s, const TextWindow& w) const;
+  uint8_t spot_column(const BoxSpot& s, const TextWindow& w, std::size_t length) const;
 
   std::array<TextWindow, 2> windows_;
 };

@@ -309,3 +309,35 @@ TEST(UiLineEditor, TypeAheadPerCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field editor on its own, as a dialog of its own calls it: its row, columns, colour,
+// start column, mode label and key rules are all the caller's.
+TEST(UiLineEditor, FieldEditorOnACallersField) {
+  Rig rig;
+  rig.tk.write_text(4, 10, 0x1F, "AB:CD   ");
+  ui::FieldSpec f;
+  f.row = 4;
+  f.first = 10;
+  f.width = 8;
+  f.attribute = 0x2E;
+  f.cursor = 40;  // outside the field: kept inside, on its last column
+  f.keys.leave_by_tab_and_arrows = true;
+  f.mode_label = true;
+  f.label_row = 6;
+  f.label_column = 10;
+  f.label_attribute = 0x4F;
+  std::string label;
+  rig.keys({'X', key::kHome, key::kIns});
+  rig.script.steps.push_back([&](pc::Hardware&) { label = rig.text(6, 10, 11); });
+  rig.keys({'Y', key::kShiftTab});
+  EXPECT_EQ(rig.tk.edit_field(f), EditExit::PreviousField);
+  EXPECT_EQ(rig.text(4, 10, 8), "YB:CD  X");
+  EXPECT_EQ(rig.attr(4, 10), 0x2E) << "typed in the field's colour";
+  EXPECT_EQ(rig.attr(4, 11), 0x1F) << "the cells it did not touch keep theirs";
+  EXPECT_EQ(label, " Overwrite ");
+  EXPECT_EQ(rig.attr(6, 10), 0x4F);
+}
+
+}  // namespace
