@@ -186,6 +186,42 @@ std::vector<CriticalButton> button_set(uint8_t allowed, uint8_t dos_major, bool 
   return set;
 }
 
+namespace {
+// Puts back what the window changes in the toolkit on every way out, an exception from the
+// program's Terminate or from the host included: the colours, the quiet flag, the row
+// width and page offset, and the record of the current save level (the manager's open box
+// was closed before the window took the buffers over; its record comes back, closed).
+class ToolkitStateGuard {
+ public:
+  explicit ToolkitStateGuard(ui::Toolkit& tk)
+      : tk_(tk),
+        colours_(tk.colours),
+        quiet_(tk.quiet),
+        row_width_(tk.settings.row_width),
+        page_offset_(tk.settings.page_offset),
+        window_(tk.window()) {}
+  ~ToolkitStateGuard() {
+    tk_.colours = colours_;
+    tk_.quiet = quiet_;
+    tk_.settings.row_width = row_width_;
+    tk_.settings.page_offset = page_offset_;
+    tk_.window() = window_;
+  }
+  ToolkitStateGuard(const ToolkitStateGuard&) = delete;
+  ToolkitStateGuard& operator=(const ToolkitStateGuard&) = delete;
+
+ private:
+  ui::Toolkit& tk_;
+  ui::FixedColours colours_;
+  bool quiet_;
+  uint8_t row_width_;
+  uint16_t page_offset_;
+  ui::TextWindow window_;
+};
+
+constexpr uint8_t kViewerWindowAttribute = 0x47;  // light grey on red
+}  // namespace
+
 CriticalErrorWindow::CriticalErrorWindow(ui::Toolkit& toolkit, CriticalErrorSettings s)
     : tk_(toolkit), settings_(std::move(s)) {}
 
@@ -205,13 +241,15 @@ pc::CriticalAnswer CriticalErrorWindow::report_error_directly(uint8_t ah, uint8_
   e.al = al;
   e.di = di;
   direct_report_ = true;
-  auto answer = run(e, true, &snapshot);
-  direct_report_ = false;
-  return answer;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{direct_report_};
+  return run(e, true, &snapshot);
 }
 
 uint8_t CriticalErrorWindow::text_attribute() const {
-  return settings_.viewer ? 0x47 : tk_.attributes(ui::BoxKind::Error).text;
+  return settings_.viewer ? kViewerWindowAttribute : tk_.attributes(ui::BoxKind::Error).text;
 }
 
 void CriticalErrorWindow::draw_bar(std::size_t index, bool focused) {
@@ -237,33 +275,35 @@ void CriticalErrorWindow::toggle_registers() {
   tk_.input.show_pointer();
 }
 
-pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool direct,
-                                            const RegisterSnapshot* snap) {
-  pc::Machine& m = tk_.m;
-  const bool viewer = settings_.viewer;
-
-  // The manager shares the toolkit's save buffers with the interrupted operation, so an
-  // open box is closed (its background given back) before the window takes them over.
-  ui::TextWindow before;
-  if (!viewer) {
-    if (!always_show) {
-      if (error_state == 1) return CriticalAnswer::Fail;
-      if (error_state == 2) {
-        tk_.close_box();
-        box_closed_by_error = true;
-      }
-    }
-    if (tk_.box_open()) {
+bool CriticalErrorWindow::enter_quietly() {
+  if (settings_.viewer) return false;
+  // The manager's entry rules: a search fails errors silently; a deletion has its status
+  // box closed first. Whatever box is open then is closed too, since the window shares
+  // the toolkit's save buffers with the interrupted operation.
+  if (!always_show) {
+    if (error_state == 1) return true;
+    if (error_state == 2) {
       tk_.close_box();
       box_closed_by_error = true;
     }
-    before = tk_.window();
   }
+  if (tk_.box_open()) {
+    tk_.close_box();
+    box_closed_by_error = true;
+  }
+  return false;
+}
+
+void CriticalErrorWindow::compose(const pc::CriticalError& e, bool direct,
+                                  const RegisterSnapshot* snap) {
+  pc::Machine& m = tk_.m;
+  const bool viewer = settings_.viewer;
 
   // The window text, blank but for its two separators.
   for (std::size_t i = 0; i < lines.size(); ++i)
     lines[i] = std::string(kLineWidth, (i == 8 || i == 12) ? '\xC4' : ' ');
 
+  // The registers of the DOS call that failed, or the caller's snapshot for a direct report.
   RegisterSnapshot regs;
   if (snap) {
     regs = *snap;
@@ -307,16 +347,6 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
   }
   buttons = button_set(allowed, overridden ? 3 : m.dos.version().major, viewer);
 
-  // The viewer may be in a graphics mode: the window needs 80x25 text.
-  pc::VideoModeInfo mode_before;
-  pc::CursorInfo cursor_before;
-  if (viewer) {
-    mode_before = m.video.get_mode();
-    cursor_before = m.video.get_cursor(mode_before.page);
-    m.video.set_mode(3);
-  }
-  m.video.set_cursor_position(0, 2, 42);
-
   const std::array<std::string, 15> sources = {
       title_line(),
       "",
@@ -338,20 +368,18 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
     const std::size_t n = std::min({src.size(), kLineWidth, src.find('\0')});
     lines[i].replace(0, n, src, 0, n);
   }
+}
 
-  // Draw: compact layout at column 10, row 1, 55 wide (frame rows 1-19, columns 10-68).
-  const ui::FixedColours colours_before = tk_.colours;
-  const bool quiet_before = tk_.quiet;
-  const uint8_t row_width_before = tk_.settings.row_width;
-  const uint16_t page_offset_before = tk_.settings.page_offset;
+void CriticalErrorWindow::draw_window() {
   tk_.quiet = false;
-  if (viewer) {
+  if (settings_.viewer) {
     tk_.colours = {7, 4, 7, 4, 4};
-    // The window stands on the page the mode set above shows: page 0 of 80x25 text,
-    // whatever page or row width the viewer was drawing on.
+    // The window stands on the page the mode set shows: page 0 of 80x25 text, whatever
+    // page or row width the viewer was drawing on.
     tk_.settings.row_width = 80;
     tk_.settings.page_offset = 0;
   }
+  // Compact layout at column 10, row 1, 55 wide: frame rows 1-19, columns 10-68.
   tk_.input.hide_pointer();
   tk_.show_box({.left = kWindowLeft,
                 .top = kWindowTop,
@@ -362,7 +390,10 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
                ui::MessageText(lines.begin(), lines.end()));
   tk_.input.show_pointer();
   registers_shown = false;
+}
 
+std::size_t CriticalErrorWindow::choose_button(bool& by_ctrl_c) {
+  pc::Machine& m = tk_.m;
   std::size_t focus = 0;
   draw_bar(focus, true);
   auto move_focus = [&](std::size_t to) {
@@ -376,37 +407,31 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
   // key would answer Retry again for ever. It is taken out here, and this window waits.
   if (ctrl_c_retried_ && m.bios.peek_key().value_or(0) == ui::key::kCtrlC) tk_.input.read_key();
   ctrl_c_retried_ = false;
-  bool by_ctrl_c = false;
+  by_ctrl_c = false;
 
-  const bool mouse = !viewer && tk_.input.mouse.present;
-  std::size_t chosen = buttons.size();
-  while (chosen == buttons.size()) {
+  const bool mouse = !settings_.viewer && tk_.settings.style.mouse && tk_.input.mouse.present;
+  for (;;) {
     if (mouse) {
       const auto r = tk_.input.read_mouse();
       for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (!r.over(static_cast<uint8_t>(kFirstBarRow + i), kBarColumn,
                     kBarColumn + kBarWidth - 1))
           continue;
-        if (tk_.input.is_click(r))
-          chosen = i;
-        else
-          move_focus(i);
+        if (tk_.input.is_click(r)) return i;
+        move_focus(i);
       }
-      if (chosen != buttons.size()) break;
     }
     if (!tk_.input.key_waiting()) continue;
     // Ctrl-C answers with the focused button and stays in the buffer, so that DOS still
     // sees it when the program ends.
     if (m.bios.peek_key().value_or(0) == ui::key::kCtrlC) {
-      chosen = focus;
       by_ctrl_c = true;
-      break;
+      return focus;
     }
     const uint16_t k = tk_.input.read_key();
     const uint8_t c = ui::key::character(k);
-    if (c == 0x0D) {
-      chosen = focus;
-    } else if (c == 'r' || c == 'R') {
+    if (c == ui::key::character(ui::key::kEnter)) return focus;
+    if (c == 'r' || c == 'R') {
       toggle_registers();
     } else if (k == ui::key::kRight || k == ui::key::kDown || k == ui::key::kPgDn) {
       if (focus + 1 < buttons.size()) move_focus(focus + 1);
@@ -418,25 +443,37 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
       move_focus(buttons.size() - 1);
     }
   }
+}
 
-  tk_.close_box();
-  tk_.colours = colours_before;
-  tk_.quiet = quiet_before;
-  tk_.settings.row_width = row_width_before;
-  tk_.settings.page_offset = page_offset_before;
+pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool direct,
+                                            const RegisterSnapshot* snap) {
+  pc::Machine& m = tk_.m;
+  const bool viewer = settings_.viewer;
+  if (enter_quietly()) return CriticalAnswer::Fail;
+  compose(e, direct, snap);
+
+  // The viewer may be in a graphics mode: the window needs 80x25 text.
+  pc::VideoModeInfo mode_before;
+  pc::CursorInfo cursor_before;
+  if (viewer) {
+    mode_before = m.video.get_mode();
+    cursor_before = m.video.get_cursor(mode_before.page);
+    m.video.set_mode(3);
+  }
+  m.video.set_cursor_position(0, 2, 42);
+
+  std::size_t chosen = 0;
+  bool by_ctrl_c = false;
+  {
+    ToolkitStateGuard guard(tk_);
+    draw_window();
+    chosen = choose_button(by_ctrl_c);
+    tk_.close_box();
+  }
   if (viewer) {
     m.video.set_mode(settings_.startup_video_mode);
     m.video.set_cursor_position(mode_before.page, cursor_before.row, cursor_before.column);
   } else {
-    // The interrupted operation's box record comes back; its background is already back
-    // on the screen, so it stays closed.
-    auto& w = tk_.window();
-    w.top = before.top;
-    w.left = before.left;
-    w.bottom = before.bottom;
-    w.right = before.right;
-    w.shadow_left = before.shadow_left;
-    w.colour = before.colour;
     m.video.set_cursor_position(0, 0, 0);
   }
 

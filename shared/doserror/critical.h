@@ -77,7 +77,18 @@ class CriticalErrorWindow {
   pc::InterruptVector previous_vector;
 
  private:
+  // One window: the entry rules, composing the lines, drawing, choosing the button and
+  // restoring the screen and the toolkit (the last through a guard, so that an exception
+  // passing through leaves the toolkit as it was).
   pc::CriticalAnswer run(const pc::CriticalError& e, bool direct, const RegisterSnapshot* snap);
+  // The manager's entry rules; true when the error is to be failed without a window.
+  bool enter_quietly();
+  // Fills lines, register_lines and buttons for this error.
+  void compose(const pc::CriticalError& e, bool direct, const RegisterSnapshot* snap);
+  void draw_window();
+  // Runs the keyboard and mouse loop; the index of the chosen button. by_ctrl_c: chosen
+  // by a Ctrl-C that stays in the keyboard buffer.
+  std::size_t choose_button(bool& by_ctrl_c);
   uint8_t text_attribute() const;
   void draw_bar(std::size_t index, bool focused);
   void toggle_registers();

@@ -295,3 +295,60 @@ TEST(DosErrorScreen, CtrlCRetryDoesNotLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The register page shows the registers of the call that failed, each in its own place.
+TEST(DosErrorScreen, RegisterPageShowsTheFailedCall) {
+  ScreenDiskRig d;
+  pc::CriticalError e;
+  e.ah = 0x38;
+  e.di = 0x02;
+  auto& r = e.interrupted;
+  r = {.ax = 0x3D02, .bx = 0x1B2C, .cx = 0x0020, .dx = 0x4F8E, .si = 0x0A0B, .di = 0x0C0D,
+       .bp = 0x0E0F, .ds = 0x2233, .es = 0x4455, .flags = 0x08C1, .cs = 0x6677, .ip = 0x8899,
+       .ss = 0xAABB, .sp = 0xCCDD};
+  d.rig.key('R');
+  d.look();
+  d.rig.keys({key::kEnd, key::kEnter});
+  EXPECT_EQ(d.cew.handle(e), CriticalAnswer::Fail);
+  ASSERT_EQ(d.shown.size(), 1u);
+  const auto& rows = d.shown[0].rows;
+  EXPECT_EQ(rows[15].substr(15, 49), "AX = 3D02 BX = 1B2C CX = 0020 DX = 4F8E DI = 0C0D");
+  EXPECT_EQ(rows[16].substr(15, 49), "SI = 0A0B BP = 0E0F SP = CCDD DS = 2233 ES = 4455");
+  EXPECT_EQ(rows[17].substr(15, 50), "SS = AABB      CS:IP = 6677:8899 Flags = O---SZ--C");
+}
+
+// Whatever way the window is left, the toolkit gets its colours, quiet flag, row width,
+// page offset and box record back: here the run ends inside the window (the script is used
+// up and the host stops the machine).
+TEST(DosErrorScreen, ToolkitStateComesBackWhenTheRunEndsInTheWindow) {
+  struct Case {
+    const char* name;
+    bool viewer;
+  };
+  for (const Case& c : {Case{"viewer", true}, Case{"manager", false}}) {
+    SCOPED_TRACE(c.name);
+    ScreenDiskRig d(c.viewer);
+    ui::Toolkit& tk = d.rig.tk;
+    tk.colours = {.text_fg = 1, .text_bg = 2, .frame_fg = 3, .frame_bg = 4, .fill_bg = 5};
+    tk.quiet = c.viewer;
+    tk.settings.row_width = 40;
+    tk.settings.page_offset = 0x0800;
+    tk.window().top = 3;
+    tk.window().left = 4;
+    tk.window().bottom = 9;
+    tk.window().right = 30;
+    EXPECT_THROW(d.rig.m.dos.open("A:\\PIC.GIF", 0), pc::HostStop);
+    EXPECT_EQ(tk.colours.text_fg, 1);
+    EXPECT_EQ(tk.colours.fill_bg, 5);
+    EXPECT_EQ(tk.quiet, c.viewer);
+    EXPECT_EQ(tk.settings.row_width, 40);
+    EXPECT_EQ(tk.settings.page_offset, 0x0800);
+    EXPECT_EQ(tk.window().top, 3);
+    EXPECT_EQ(tk.window().right, 30);
+    EXPECT_FALSE(tk.box_open());
+  }
+}
+
+}  // namespace
