@@ -128,7 +128,7 @@ BoxExit box_input(ManagerState& s, FileBox& box) {
     if (mouse) {
       const ui::MouseReading r = in.read_mouse();
       const bool inside = box.side == BoxSide::Left ? (r.x >= 16 && r.x <= 159)
-                                                    : (r.x >= 464 && r.x <= 607);
+                                                    : (r.x > 456 && r.x <= 607);
       if (!inside && r.buttons == 0) return BoxExit::PointerLeft;
       const int row = r.row();
       const int line = row - 6;

@@ -1,0 +1,471 @@
+// The main loop: the focus between the left box, the buttons and the right box; the
+// buttons with their preconditions; Clear; opening a drive or directory.
+#include <algorithm>
+#include <string>
+
+#include "manager/boxes/boxes.h"
+#include "manager/boxes/rows.h"
+#include "manager/core/commands.h"
+#include "manager/shell/shell.h"
+#include "shared/ui/notices.h"
+
+namespace manager {
+
+const std::array<CommandButton, 16> kButtons = {{
+    {"   Add to   ", 5, 23},  {"MovRen File ", 7, 23},  {"Delete File ", 9, 23},
+    {"Select/Desel", 11, 23}, {"   Filter   ", 13, 23}, {" Help/Info  ", 15, 23},
+    {"  Options   ", 17, 23}, {"Set Environ ", 19, 23}, {" Load Batch ", 5, 41},
+    {" Save Batch ", 7, 41},  {"   Insert   ", 9, 41},  {"Select/Desel", 11, 41},
+    {" Find Files ", 13, 41}, {"  Preview   ", 15, 41}, {"   Clear    ", 17, 41},
+    {"Exit Program", 19, 41},
+}};
+
+namespace {
+constexpr uint8_t kLeftColumn = 23;
+constexpr uint8_t kRightColumn = 41;
+
+int button_index(bool right_column, uint8_t row) {
+  return (row - 5) / 2 + 1 + (right_column ? 8 : 0);
+}
+bool in_right_column(const FocusState& f) { return f.button > 8; }
+
+void focus_button(ManagerState& s, int index) {
+  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
+  s.focus.button = static_cast<uint8_t>(index);
+  s.focus.button_row = b.row;
+  highlight_button(s, b.row, b.column);
+}
+
+void pointer_to_button(ManagerState& s, int index) {
+  if (!s.input().mouse.present) return;
+  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
+  s.input().move_pointer(static_cast<uint16_t>((b.column + 6) * 8), static_cast<uint16_t>(b.row * 8));
+}
+
+// Into a box at the line of a screen row (rows 5 and 19 count as 6 and 18).
+void enter_box(ManagerState& s, BoxSide side, uint8_t screen_row) {
+  FileBox& box = s.box(side);
+  const int row = std::clamp<int>(screen_row, 6, 18);
+  s.focus.zone = side == BoxSide::Left ? FocusZone::LeftBox : FocusZone::RightBox;
+  set_cursor_line(s, box, row - 6);
+  set_main_pointer_limits(s);
+  if (s.input().mouse.present) {
+    const uint16_t x = side == BoxSide::Left ? 80 : 520;
+    s.input().move_pointer(x, static_cast<uint16_t>((6 + box.cursor_line) * 8));
+  }
+}
+
+// Out of a box with Right (left box) or Left (right box): the button in the column last
+// focused whose row is the cursor's, or the one above when the cursor is on an even row.
+void leave_box(ManagerState& s, const FileBox& box) {
+  uint8_t row = static_cast<uint8_t>(6 + box.cursor_line);
+  if (row % 2 == 0) --row;
+  const int index = button_index(in_right_column(s.focus), row);
+  s.focus.zone = FocusZone::Buttons;
+  focus_button(s, index);
+  pointer_to_button(s, index);
+}
+
+FocusZone zone_of_pointer(const ui::MouseReading& r) {
+  if (r.x < 160) return FocusZone::LeftBox;
+  if (r.x > 456) return FocusZone::RightBox;
+  return FocusZone::Buttons;
+}
+
+// The keyboard's moves on the button panel. Returns true when the key was one of them.
+bool button_key(ManagerState& s, uint16_t key) {
+  const bool right = in_right_column(s.focus);
+  const uint8_t row = s.focus.button ? s.focus.button_row : 5;
+  int target = 0;
+  switch (key) {
+    case ui::key::kUp:
+      if (s.focus.button == 0) target = 1;
+      else if (row > 5) target = button_index(right, static_cast<uint8_t>(row - 2));
+      else target = s.focus.button;
+      break;
+    case ui::key::kDown:
+      if (s.focus.button == 0) target = 1;
+      else if (row < 19) target = button_index(right, static_cast<uint8_t>(row + 2));
+      else target = s.focus.button;
+      break;
+    case ui::key::kHome:
+    case ui::key::kPgUp:
+      target = button_index(right, 5);
+      break;
+    case ui::key::kEnd:
+    case ui::key::kPgDn:
+      target = button_index(right, 19);
+      break;
+    case ui::key::kLeft:
+      if (right) {
+        target = button_index(false, row);
+      } else {
+        enter_box(s, BoxSide::Left, row);
+        return true;
+      }
+      break;
+    case ui::key::kRight:
+      if (!right) {
+        target = button_index(true, row);
+      } else {
+        enter_box(s, BoxSide::Right, row);
+        return true;
+      }
+      break;
+    default:
+      return false;
+  }
+  if (target >= 1 && target <= 16) {
+    focus_button(s, target);
+    pointer_to_button(s, target);
+  }
+  return true;
+}
+
+bool options_panel_has_input(ManagerState& s, const ui::MouseReading* r) {
+  if (!s.focus.options_panel_open) return false;
+  const bool right_column = s.focus.zone == FocusZone::Buttons && in_right_column(s.focus);
+  if (!right_column) return true;
+  return r && r->x <= 298;
+}
+
+// The button panel's input until something happens that the main loop must see: a button
+// ran, the focus went into a box, or a key moved the focus.
+void button_panel(ManagerState& s) {
+  ui::Input& in = s.input();
+  const bool mouse = in.mouse.present;
+  uint16_t last_x = 0xFFFF, last_y = 0xFFFF;
+  for (;;) {
+    ui::MouseReading r;
+    if (mouse) r = in.read_mouse();
+    uint16_t key = 0;
+    if (in.key_waiting()) {
+      key = in.read_key();
+      if (ui::key::scan(key) == ui::key::kScanEnter) s.focus.enter_latch = true;
+    }
+
+    if (options_panel_has_input(s, mouse ? &r : nullptr)) {
+      const bool pressed = mouse && r.buttons != 0;
+      if (key || pressed) {
+        options_panel_input(s, key, r, mouse);
+        return;
+      }
+      if (mouse && r.x > 456) {
+        s.focus.zone = FocusZone::RightBox;
+        return;
+      }
+      if (mouse && r.x > 298 && s.focus.zone != FocusZone::Buttons) {
+        s.focus.zone = FocusZone::Buttons;
+        return;
+      }
+      // The panel hears the pointer only when it moved, so a still pointer lets the
+      // program wait.
+      if (mouse && (r.x != last_x || r.y != last_y)) {
+        last_x = r.x;
+        last_y = r.y;
+        options_panel_input(s, 0, r, true);
+      }
+      continue;
+    }
+
+    if (mouse) {
+      const FocusZone z = zone_of_pointer(r);
+      if (z != FocusZone::Buttons && !(z == FocusZone::LeftBox && s.focus.options_panel_open)) {
+        s.focus.zone = z;
+        return;
+      }
+      const int under = button_at(r.row(), r.column());
+      if (under && (under != s.focus.button || s.focus.highlighted_row == 0)) focus_button(s, under);
+      if (in.is_click(r)) {
+        // A click beside every button counts for nothing.
+        if (under) dispatch_button(s, under);
+        else in.wait_buttons_released();
+        return;
+      }
+      if (key == ui::key::kEnter) {
+        if (under) dispatch_button(s, under);
+        s.focus.enter_latch = false;
+        return;
+      }
+      if (key && button_key(s, key)) return;
+      continue;
+    }
+
+    if (key == ui::key::kEnter) {
+      if (s.focus.button) dispatch_button(s, s.focus.button);
+      s.focus.enter_latch = false;
+      return;
+    }
+    if (key && button_key(s, key)) return;
+  }
+}
+}  // namespace
+
+int button_at(uint8_t row, uint8_t column) {
+  if (row < 5 || row > 19 || (row - 5) % 2 != 0) return 0;
+  if (column >= 23 && column <= 36) return button_index(false, row);
+  if (column >= 41 && column <= 54) return button_index(true, row);
+  return 0;
+}
+
+void highlight_button(ManagerState& s, uint8_t row, uint8_t column) {
+  if (s.focus.highlighted_row == row && s.focus.highlighted_column == column) return;
+  unhighlight_button(s);
+  const uint8_t hi = s.scheme[ui::slot::kButtonHiEnds];
+  s.input().hide_pointer();
+  s.tk.write_cell(row, column, hi, 0xDD);
+  s.tk.write_cell(row, static_cast<uint8_t>(column + 13), hi, 0xDE);
+  s.input().show_pointer();
+  s.focus.highlighted_row = row;
+  s.focus.highlighted_column = column;
+}
+
+void unhighlight_button(ManagerState& s) {
+  if (s.focus.highlighted_row == 0) return;
+  const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
+  s.input().hide_pointer();
+  s.tk.write_cell(s.focus.highlighted_row, s.focus.highlighted_column, ends, 0xDD);
+  s.tk.write_cell(s.focus.highlighted_row, static_cast<uint8_t>(s.focus.highlighted_column + 13),
+                  ends, 0xDE);
+  s.input().show_pointer();
+  s.focus.highlighted_row = 0;
+  s.focus.highlighted_column = 0;
+}
+
+namespace {
+bool left_selected(ManagerState& s, bool tone) {
+  if (!s.left_box.selection.empty()) return true;
+  if (tone) ui::error_tone(s.m);
+  ui::show_notice(s.tk, ui::Notice::NothingSelectedLeft);
+  return false;
+}
+bool right_selected(ManagerState& s) {
+  if (!s.right_box.selection.empty()) return true;
+  ui::error_tone(s.m);
+  ui::show_notice(s.tk, ui::Notice::NothingSelectedRight);
+  return false;
+}
+bool right_has_room(ManagerState& s, bool tone) {
+  if (batch_row_count(s) < kMaxBatchRows) return true;
+  if (tone) ui::error_tone(s.m);
+  ui::show_notice(s.tk, ui::Notice::RightBoxFull);
+  return false;
+}
+
+std::string current_path(ManagerState& s) {
+  std::string dir;
+  s.m.dos.current_directory(0, dir);
+  std::string p(1, static_cast<char>('A' + s.m.dos.current_drive()));
+  p += ":\\";
+  p += dir;
+  return p;
+}
+
+void load_selected_batches(ManagerState& s) {
+  s.tk.show_wait_box();
+  std::string dir = current_path(s);
+  if (dir.back() != '\\') dir.push_back('\\');
+  const std::vector<uint16_t> chosen = s.left_box.selection;
+  for (uint16_t r : chosen) {
+    if (r == 0 || r >= s.left_box.rows.size()) continue;
+    const FileEntry& e = s.left_box.rows[r];
+    if (extension_of(e) != "bat") continue;
+    load_batch_file(s, dir + name_from_column(e.name_column()));
+  }
+  s.tk.close_box();
+  clear_selection(s, s.left_box);
+  draw_rows(s, s.left_box);
+  redraw_box(s, s.right_box);
+}
+}  // namespace
+
+void dispatch_button(ManagerState& s, int index) {
+  if (index < 1 || index > 16) return;
+  focus_button(s, index);
+  s.input().wait_buttons_released();
+  switch (index) {
+    case 1:
+      if (right_has_room(s, false) && left_selected(s, true)) add_to_batch(s);
+      break;
+    case 2:
+      if (left_selected(s, true)) move_rename_files(s);
+      break;
+    case 3:
+      if (left_selected(s, true)) delete_files(s);
+      break;
+    case 4:
+      select_deselect_dialog(s, BoxSide::Left);
+      break;
+    case 5:
+      file_filter_dialog(s);
+      break;
+    case 6:
+      help_pages(s);
+      break;
+    case 7:
+      if (right_selected(s)) open_options_panel(s);
+      break;
+    case 8:
+      colour_scheme_editor(s);
+      break;
+    case 9:
+      if (right_has_room(s, true) && left_selected(s, true)) load_selected_batches(s);
+      break;
+    case 10:
+      if (right_selected(s)) save_batch(s);
+      break;
+    case 11:
+      if (right_selected(s)) {
+        s.focus.insert_mode = true;
+        s.input().hide_pointer();
+        draw_insert_marker(s);
+        s.input().show_pointer();
+      }
+      break;
+    case 12:
+      select_deselect_dialog(s, BoxSide::Right);
+      break;
+    case 13:
+      if (s.focus.options_panel_open) options_panel_restart(s);
+      find_files(s);
+      break;
+    case 14:
+      if (right_selected(s)) {
+        if (s.start.memory_warning_given) ui::show_notice(s.tk, ui::Notice::LowMemory);
+        else preview(s);
+      }
+      break;
+    case 15:
+      if (right_selected(s)) clear_batch_selection(s);
+      break;
+    case 16:
+      exit_manager(s, 0);
+  }
+  s.focus.enter_latch = false;
+  if (s.critical) s.critical->retried = false;
+  s.input().wait_buttons_released();
+}
+
+void clear_batch_selection(ManagerState& s) {
+  FileBox& box = s.right_box;
+  if (s.focus.options_panel_open) {
+    options_panel_draw(s);
+    fill_desktop(s, 3, 1, 40);
+  }
+  const std::size_t removed = box.selection.size();
+  for (uint16_t r : box.selection) {
+    if (r == 0 || r >= box.rows.size()) continue;
+    box.rows[r] = FileEntry::blank();
+    s.batch[r].deleting = true;
+  }
+  // Close the gaps, keeping the order of what stays.
+  std::size_t out = 1;
+  for (std::size_t r = 1; r < box.rows.size(); ++r) {
+    if (s.batch[r].deleting || box.rows[r].is_blank()) continue;
+    if (out != r) {
+      box.rows[out] = box.rows[r];
+      s.batch[out] = s.batch[r];
+    }
+    ++out;
+  }
+  for (std::size_t r = out; r < box.rows.size(); ++r) {
+    box.rows[r] = FileEntry::blank();
+    s.batch[r] = BatchItem{};
+  }
+  const int left = static_cast<int>(out) - 1;
+  box.row_count = static_cast<uint16_t>(std::max(left, kVisibleRows));
+  box.top = static_cast<uint16_t>(std::max<int>(0, box.top - static_cast<int>(removed)));
+  int current = std::max<int>(1, box.current_row - static_cast<int>(removed));
+  current = std::min<int>(current, box.row_count);
+  box.current_row = static_cast<uint16_t>(current);
+  if (box.top + kVisibleRows > box.row_count) box.top = static_cast<uint16_t>(box.row_count - kVisibleRows);
+  if (box.current_row <= box.top) box.top = static_cast<uint16_t>(box.current_row - 1);
+  box.cursor_line = static_cast<uint8_t>(box.current_row - box.top - 1);
+  box.selection.clear();
+  box.selected_bytes = 0;
+  redraw_box(s, box);
+  update_status(s, box);
+  if (s.focus.options_panel_open) options_panel_restart(s);
+}
+
+void open_left_entry(ManagerState& s) {
+  pc::Machine& m = s.m;
+  FileBox& box = s.left_box;
+  if (box.current_row == 0 || box.current_row >= box.rows.size()) return;
+  const FileEntry e = box.rows[box.current_row];
+  const bool drive = e.bytes[2] == ':';
+  if (drive) {
+    const std::string probe = std::string(1, static_cast<char>(e.bytes[1])) + ":*.*";
+    const pc::DosResult r = m.dos.find_first(probe, 0x10);
+    // A drive that answers "no more files" is ready but empty.
+    if (!r.ok() && r.ax != 0x12 && r.ax != 0x02) return;
+  }
+  s.input().hide_pointer();
+  fill_desktop(s, 22, 3, 42);
+  fill_desktop(s, 23, 3, 42);
+  s.input().show_pointer();
+  box.selected_bytes = 0;
+  if (drive) {
+    m.dos.select_drive(static_cast<uint8_t>(e.bytes[1] - 'A'));
+  } else if (e.bytes[1] == '.' && e.bytes[2] == '.') {
+    std::string dir;
+    m.dos.current_directory(0, dir);
+    const std::size_t cut = dir.rfind('\\');
+    m.dos.change_directory("\\" + (cut == std::string::npos ? std::string() : dir.substr(0, cut)));
+  } else if (box.current_row <= box.last_non_file_row) {
+    std::string dir;
+    m.dos.current_directory(0, dir);
+    const std::string name = name_from_column(e.name_column());
+    if (!m.dos.change_directory("\\" + (dir.empty() ? std::string() : dir + "\\") + name).ok())
+      return;
+  } else {
+    return;
+  }
+  rebuild_left_box(s);
+}
+
+void main_loop(ManagerState& s) {
+  for (;;) {
+    s.input().hide_pointer();
+    fill_desktop(s, 1, 0, 78);
+    fill_desktop(s, 2, 0, 78);
+    s.input().show_pointer();
+    if (s.focus.options_panel_open && !s.focus.options_panel_drawn) {
+      options_panel_draw(s);
+      s.focus.options_panel_drawn = true;
+      s.input().hide_pointer();
+      fill_desktop(s, 3, 1, 40);
+      s.input().show_pointer();
+    }
+    if (s.focus.zone == FocusZone::LeftBox && s.focus.insert_mode) {
+      s.focus.insert_mode = false;
+      clear_insert_marker(s);
+      set_main_pointer_limits(s);
+    }
+    const bool box_zone = s.focus.zone == FocusZone::RightBox ||
+                          (s.focus.zone == FocusZone::LeftBox && !s.focus.options_panel_open);
+    if (box_zone) {
+      FileBox& box = s.focus.zone == FocusZone::LeftBox ? s.left_box : s.right_box;
+      set_main_pointer_limits(s);
+      const BoxExit why = box_input(s, box);
+      switch (why) {
+        case BoxExit::Open:
+          open_left_entry(s);
+          break;
+        case BoxExit::ToButtonsLeft:
+        case BoxExit::ToButtonsRight:
+          leave_box(s, box);
+          break;
+        case BoxExit::PointerLeft: {
+          const FocusZone z = zone_of_pointer(s.input().read_mouse());
+          s.focus.zone = z == s.focus.zone ? FocusZone::Buttons : z;
+          break;
+        }
+      }
+      continue;
+    }
+    button_panel(s);
+  }
+}
+
+}  // namespace manager
