@@ -103,6 +103,7 @@ void read_directory(ManagerState& s) {
   if (too_many) ui::show_notice(s.tk, ui::Notice::LeftBoxFull);
 
   std::vector<FileEntry> dirs;
+  std::vector<NameColumn> dir_columns;
   for (pc::DosResult r = m.dos.find_first("*.*", 0x10); r.ok(); r = m.dos.find_next()) {
     const Found f = found_record(m);
     if (!(f.attributes & 0x10)) continue;
@@ -111,6 +112,7 @@ void read_directory(ManagerState& s) {
       break;
     }
     dirs.push_back(make_entry(directory_name_column(f.name), 0));
+    dir_columns.push_back(directory_name_column(f.name));
   }
 
   s.drive_list = build_drive_list(m);
@@ -122,8 +124,7 @@ void read_directory(ManagerState& s) {
   for (const FileEntry& e : dirs) rows[n++] = e;
   for (const FileEntry& e : files) rows[n++] = e;
   std::size_t count = n - 1;
-  sort_entries(rows, drives + 1, count - drives);
-  group_all(rows, count);
+  order_rows(rows, drives, count, dir_columns);
 
   std::size_t directories = dirs.size();
   const auto dotted = [](const FileEntry& e) { return e.bytes[1] == '.'; };
@@ -264,10 +265,13 @@ void rescan_after_viewer(ManagerState& s) {
       count = real;
     }
     const std::size_t drives = s.drive_list.size();
-    if (count > drives) {
-      sort_entries(rows, drives + 1, count - drives);
-      group_all(rows, count);
+    std::vector<NameColumn> dir_columns;
+    for (std::size_t r = drives + 1; r <= box.last_non_file_row && r < rows.size(); ++r) {
+      NameColumn c;
+      std::copy(rows[r].bytes.begin() + 1, rows[r].bytes.begin() + 13, c.begin());
+      dir_columns.push_back(c);
     }
+    order_rows(rows, drives, count, dir_columns);
     if (count < kVisibleRows) {
       for (std::size_t r = 1; r <= kVisibleRows; ++r)
         if (rows[r] == FileEntry::absent()) rows[r] = FileEntry::blank();

@@ -155,6 +155,20 @@ void group_all(std::vector<FileEntry>& rows, std::size_t count) {
   }
 }
 
+void order_rows(std::vector<FileEntry>& rows, std::size_t drives, std::size_t count,
+                const std::vector<NameColumn>& directories) {
+  if (count >= rows.size()) count = rows.size() - 1;
+  if (count > drives) sort_entries(rows, drives + 1, count - drives);
+  group_all(rows, count);
+  auto is_dir = [&](const FileEntry& e) {
+    if (e.bytes[2] == ':' && e.bytes[1] >= 'A' && e.bytes[1] <= 'Z' && e.bytes[3] == ' ') return true;
+    return std::any_of(directories.begin(), directories.end(), [&](const NameColumn& c) {
+      return std::equal(c.begin(), c.end(), e.bytes.begin() + 1);
+    });
+  };
+  std::stable_partition(rows.begin() + 1, rows.begin() + static_cast<std::ptrdiff_t>(count + 1), is_dir);
+}
+
 uint8_t thumb_line(uint16_t count, uint16_t current) {
   static constexpr std::array<uint32_t, 13> kThresholds = {100, 92, 84, 76, 69, 61, 53,
                                                            46,  38, 30, 23, 15, 7};

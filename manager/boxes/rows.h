@@ -37,6 +37,14 @@ bool group_entries(std::vector<FileEntry>& rows, std::size_t count);
 // The walk repeated until it makes no exchange.
 void group_all(std::vector<FileEntry>& rows, std::size_t count);
 
+// The whole ordering of the left box's rows 1..count whose first `drives` rows are drives:
+// the sort of everything after them, the fix-up pass, and then every directory (a name
+// column in `directories`) moved, in its order, before the files. The last step only
+// matters for directories whose names start with a digit or a symbol: the fix-up pass
+// leaves them among the files, where they would be taken for files.
+void order_rows(std::vector<FileEntry>& rows, std::size_t drives, std::size_t count,
+                const std::vector<NameColumn>& directories);
+
 // The thumb line (0-12) for a box of `count` rows whose current row is `current`.
 uint8_t thumb_line(uint16_t count, uint16_t current);
 

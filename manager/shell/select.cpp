@@ -100,7 +100,8 @@ bool pattern_matches(std::string_view pattern, std::string_view name_column) {
       if (p == star_at + 1 || c > 0) return true;
       continue;
     }
-    if (pc == E[e]) {
+    // Letters follow the matcher's one rule here too, so "PIC.GIF" finds pic.gif.
+    if (same_letter(E[e], pc) && E[e] != 0 && E[e] != ' ') {
       ++c;
       if (e < E.size() - 1) ++e;
       if (c == 3) return true;
