@@ -29,17 +29,6 @@ constexpr ErrorInfo kErrorInfo[] = {
     {kFailOnInt24, 13, 4, 2},
 };
 
-// Device headers DOS keeps in its data segment: next pointer, attribute, strategy,
-// interrupt, then the unit count (block) or the 8-character name (character device).
-void write_device_header(Memory& mem, uint16_t off, uint16_t attribute, const char* name) {
-  const uint32_t at = linear(kDataSegment, off);
-  mem.write32(at, 0xFFFFFFFF);
-  mem.write16(at + 4, attribute);
-  mem.write16(at + 6, 0);
-  mem.write16(at + 8, 0);
-  for (int i = 0; i < 8; ++i) mem.write8(at + 10 + i, static_cast<uint8_t>(name[i]));
-}
-
 }  // namespace
 
 namespace dosk {
@@ -106,17 +95,22 @@ Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t
   return raise_critical(m, s, e, function_ax, bx, cx);
 }
 
-Outcome critical_printer(Machine& m, Dos::State& s, uint8_t code, uint16_t function_ax,
-                         uint16_t bx, uint16_t cx) {
+Outcome critical_device(Machine& m, Dos::State& s, uint16_t header, uint8_t code, bool write,
+                        uint16_t function_ax, uint16_t bx, uint16_t cx) {
   set_extended(s, static_cast<uint16_t>(kWriteProtect + code));
   s.last_error.locus = 4;  // a character device
   CriticalError e;
-  // A character device (bit 7), a write (bit 0); fail and retry allowed, as for disks.
-  e.ah = 0x80 | 0x08 | 0x10 | 0x01;
+  // A character device (bit 7); fail and retry allowed, as for disks.
+  e.ah = static_cast<uint8_t>(0x80 | 0x08 | 0x10 | (write ? 0x01 : 0x00));
   e.al = 0;
   e.di = code;
-  e.device_header = linear(kDataSegment, kPrnDeviceHeader);
+  e.device_header = linear(kDataSegment, header);
   return raise_critical(m, s, e, function_ax, bx, cx);
+}
+
+Outcome critical_printer(Machine& m, Dos::State& s, uint8_t code, uint16_t function_ax,
+                         uint16_t bx, uint16_t cx) {
+  return critical_device(m, s, kPrnDeviceHeader, code, true, function_ax, bx, cx);
 }
 
 void print(Dos& dos, std::string_view text) {
@@ -136,9 +130,7 @@ Dos::Dos(Machine& m) : m_(m), s_(std::make_unique<State>()) {
     }
   };
   Memory& mem = m_.mem;
-  write_device_header(mem, kDiskDeviceHeader, 0x0000, "\x01\0\0\0\0\0\0\0");
-  write_device_header(mem, kConDeviceHeader, 0x8013, "CON     ");
-  write_device_header(mem, kPrnDeviceHeader, 0xA0C0, "PRN     ");
+  write_device_headers(mem);
   // DOS's own handlers for 20h-2Fh are IRET stubs in its data segment.
   for (uint8_t n = 0x20; n <= 0x2F; ++n) {
     const uint16_t off = static_cast<uint16_t>(kDefaultVectors + (n - 0x20));
@@ -150,8 +142,9 @@ Dos::Dos(Machine& m) : m_(m), s_(std::make_unique<State>()) {
   for (uint8_t h = 0; h < 5; ++h) {
     s_->files[h].used = true;
     s_->files[h].device = static_cast<uint8_t>(h == 0 ? 1 : h == 1 || h == 2 ? 2 : h);
+    s_->files[h].header = device_named(h < 3 ? "CON" : h == 3 ? "AUX" : "PRN")->header;
   }
-  s_->dta = linear(kDataSegment, 0x0B80);
+  s_->dta = linear(kDataSegment, kDefaultDta);
   for (uint8_t i = 0; i < 2; ++i)
     if (m_.hw.floppy.present(i)) s_->drives[i].kind = DriveKind::Floppy;
   for (uint8_t i = 0; i < 2; ++i)

@@ -15,6 +15,11 @@
 //   directory but a root.
 // - Read-only follows the owner's host write bit, hidden follows dot files; hidden, system
 //   and archive bits set through 4301h are kept for the session.
+// - Device names (NUL, CON, PRN, AUX, LPT1-3, COM1-4, with any extension, in any directory)
+//   open the devices, never a host file: NUL takes every write and reads as empty, CON is
+//   the console, PRN and LPTn the printer ports, AUX and COMn serial ports the machine does
+//   not have (every character raises "not ready" on the device). A host file named like a
+//   device shows under an alias ("nul.gif" as NUL~1.GIF).
 // - Built-in programs are installed at DOS paths and show there as 512-byte EXE files;
 //   EXEC of such a path runs a fresh instance as a child, EXEC of any other file fails with
 //   0Bh. Batch lines find a program by path or, leniently, by its bare name.
@@ -122,6 +127,10 @@ class Dos {
   DosResult current_directory(uint8_t drive, std::string& out);  // 47h (0 = default)
   FreeSpace free_space(uint8_t drive);                    // 36h (0 = default)
   DosResult ioctl_removable(uint8_t drive);               // 4408h: AX 0 removable, 1 fixed
+  // 4400h: the handle's device information word (DX) in AX. A device has bit 7 set (and
+  // bit 0 console input, 1 console output, 2 NUL); a file has its drive in bits 0-5 (0 =
+  // A:) and bit 6 set until it is written. So a program can tell NUL.GIF from a file.
+  DosResult ioctl_device_info(uint16_t handle);
   uint32_t list_of_lists();                               // 52h: ES:BX as a linear address
 
   // DTA and find.
@@ -155,7 +164,7 @@ class Dos {
   DosResult rename(std::string_view from, std::string_view to);
   // 60h: the fully resolved form of a path: drive, ":\", the current directory applied,
   // "/" as "\", "." and ".." folded, each part upper-cased and cut to 8.3 ("*" spelled out
-  // as "?"). The file need not exist; error 3 for a bad drive
+  // as "?"); a device as the drive, "/" and its name ("C:/NUL"). The file need not exist; error 3 for a bad drive
   // or a path that climbs above the root, 2 for a bad character in the last part. Two
   // names are the same file exactly when their resolved forms are equal.
   DosResult truename(std::string_view path, std::string& out);

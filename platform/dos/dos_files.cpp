@@ -35,6 +35,38 @@ std::optional<uint16_t> new_handle(Dos::State& s) {
   return static_cast<uint16_t>(s.files.size() - 1);
 }
 
+// A handle on a character device instead of a file.
+DosResult open_device(Dos::State& s, const DeviceName& d, uint8_t access) {
+  auto h = new_handle(s);
+  if (!h) return fail(s, kTooManyFiles);
+  OpenFile f;
+  f.used = true;
+  f.access = access;
+  f.device = d.device;
+  f.port = d.port;
+  f.header = d.header;
+  f.owner_psp = current_psp(s);
+  s.files[*h] = std::move(f);
+  return DosResult{false, *h};
+}
+
+// The device the last part of a resolved path names, if any.
+std::optional<DeviceName> device_of(const Resolved& r) {
+  if (r.path.parts.empty()) return std::nullopt;
+  return device_named(r.path.parts.back());
+}
+
+// The machine has no serial ports: AUX and COMn time out on every character, which DOS
+// reports as a device that is not ready, until the handler says Fail.
+DosResult serial_failure(Machine& m, Dos::State& s, uint16_t handle, bool write, size_t count) {
+  const uint16_t header = s.files[handle].header;
+  const uint16_t ax = write ? 0x4000 : 0x3F00;
+  while (critical_device(m, s, header, 2, write, ax, handle, static_cast<uint16_t>(count)) ==
+         Outcome::Retry) {
+  }
+  return fail(s, kFailOnInt24);
+}
+
 int open_flags(uint8_t access, bool media_ro) {
   if (access == 0 || media_ro) return O_RDONLY;
   return access == 1 ? O_WRONLY : O_RDWR;
@@ -78,6 +110,7 @@ DosResult Dos::open(std::string_view path, uint8_t mode) {
   uint16_t err = 0;
   auto r = resolve(m_, *s_, path, ax, err);
   if (!r) return fail(*s_, err);
+  if (auto d = device_of(*r)) return open_device(*s_, *d, access);
   if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
   if (r->entry->directory) return fail(*s_, kAccessDenied);
   if (access != 0 && (r->entry->builtin || (r->entry->attributes & 0x01)))
@@ -117,6 +150,8 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
   auto r = resolve(m, s, path, ax, err);
   if (!r) return fail(s, err);
   if (r->path.parts.empty()) return fail(s, kPathNotFound);
+  // Creating a device's name opens the device: nothing appears on the disk.
+  if (auto d = device_of(*r)) return open_device(s, *d, 2);
   // A typed name with bytes of 80h and up would become a host name that no listing shows
   // under the same DOS name, so the file could never be opened again by that name.
   for (char ch : r->path.parts.back())
@@ -186,6 +221,7 @@ DosResult Dos::remove(std::string_view path) {
   uint16_t err = 0;
   auto r = resolve(m_, *s_, path, 0x4100, err);
   if (!r) return fail(*s_, err);
+  if (device_of(*r)) return fail(*s_, kAccessDenied);
   if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
   if (r->entry->directory || r->entry->builtin || (r->entry->attributes & 0x01))
     return fail(*s_, kAccessDenied);
@@ -225,7 +261,8 @@ DosResult Dos::read(uint16_t handle, std::span<uint8_t> buffer) {
       }
       return DosResult{false, static_cast<uint16_t>(n)};
     }
-    if (f.device != 0) return DosResult{false, 0};
+    if (f.device == kSerial) return serial_failure(m_, *s_, handle, false, buffer.size());
+    if (f.device != 0) return DosResult{false, 0};  // NUL, the printers, console output
     if (f.access == 1) return fail(*s_, kAccessDenied);
     if (f.builtin) {
       // A built-in program's file reads as an EXE header followed by zeros.
@@ -274,11 +311,14 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
       for (uint8_t b : bytes) write_char(b);
       return DosResult{false, static_cast<uint16_t>(bytes.size())};
     }
-    if (f.device == 4) {
-      // Standard printer output goes to LPT1 through the BIOS. A character the printer did
-      // not take raises the critical error of a character device; Retry sends it again.
+    if (f.device == kSerial) return serial_failure(m_, *s_, handle, true, bytes.size());
+    if (f.device == kPrinter) {
+      // PRN and LPTn go to their port through the BIOS. A character the printer did not
+      // take raises the critical error of a character device; Retry sends it again.
+      const uint8_t port = f.port;
+      const uint16_t header = f.header;  // the handler may open files and move the table
       for (size_t i = 0; i < bytes.size();) {
-        const uint8_t st = m_.printer.print(0, bytes[i]);
+        const uint8_t st = m_.printer.print(port, bytes[i]);
         uint8_t code = 0xFF;
         if (st & 0x20) code = 0x09;       // out of paper
         else if (st & 0x08) code = 0x0A;  // I/O error: write fault
@@ -287,13 +327,13 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
           ++i;
           continue;
         }
-        if (critical_printer(m_, *s_, code, 0x4000, handle,
-                             static_cast<uint16_t>(bytes.size())) == Outcome::Fail)
+        if (critical_device(m_, *s_, header, code, true, 0x4000, handle,
+                            static_cast<uint16_t>(bytes.size())) == Outcome::Fail)
           return fail(*s_, kFailOnInt24);
       }
       return DosResult{false, static_cast<uint16_t>(bytes.size())};
     }
-    if (f.device != 0) return DosResult{false, static_cast<uint16_t>(bytes.size())};
+    if (f.device != 0) return DosResult{false, static_cast<uint16_t>(bytes.size())};  // NUL
     if (f.access == 0 || f.builtin) return fail(*s_, kAccessDenied);
   }
   for (;;) {
@@ -356,6 +396,7 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
         done += static_cast<size_t>(n);
       }
       account();
+      f->written = true;
       // A full disk is no error in DOS: the count written tells it.
       if (!io_error) return DosResult{false, static_cast<uint16_t>(done)};
     }
@@ -392,6 +433,29 @@ DosResult Dos::seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& p
   }
   position = static_cast<uint32_t>(target);
   return DosResult{false, static_cast<uint16_t>(position & 0xFFFF)};
+}
+
+DosResult Dos::ioctl_device_info(uint16_t handle) {
+  m_.hw.activity.work();
+  const OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  uint16_t info = 0;
+  switch (f->device) {
+    case kNoDevice:
+      info = static_cast<uint16_t>((f->drive & 0x3F) | (f->written ? 0 : 0x40));
+      break;
+    case kConsoleIn:
+    case kConsoleOut:
+      info = 0x80D3;  // console input and output, special, binary off
+      break;
+    case kNul:
+      info = 0x8084;
+      break;
+    default:
+      info = 0x80C0;  // a character device, nothing of it set
+      break;
+  }
+  return DosResult{false, info};
 }
 
 // ---- Attributes ----
@@ -446,6 +510,26 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   if (p->parts.empty()) return fail(*s_, kNoMoreFiles);
   if (uint16_t e = ensure_ready(m_, *s_, p->drive, 2, false, 0x4E00)) return fail(*s_, e);
   const std::string fcb = dosname::fcb_pattern(p->parts.back());
+  // A device's name is found in any directory that exists (how "IF EXIST DIR\NUL" tells
+  // a directory is there), as the device itself: attribute 40h, no extension.
+  if (p->parts.back().find_first_of("*?") == std::string::npos)
+    if (auto d = device_named(p->parts.back())) {
+      DosPath dir = *p;
+      dir.parts.pop_back();
+      if (!resolve_directory(m_, *s_, dir, err)) return fail(*s_, kPathNotFound);
+      DirEntry e;
+      e.dos_name = d->name;
+      e.attributes = 0x40;
+      e.date = (1 << 5) | 1;  // 1 January 1980
+      const uint32_t dta = s_->dta;
+      m_.mem.write8(dta, p->drive + 1);
+      for (uint32_t i = 0; i < 11; ++i) m_.mem.write8(dta + 1 + i, static_cast<uint8_t>(fcb[i]));
+      m_.mem.write8(dta + 0x0C, static_cast<uint8_t>(attributes));
+      m_.mem.write16(dta + 0x0D, 0);
+      m_.mem.write32(dta + 0x0F, 0);  // nothing follows: find next ends at once
+      write_found(m_.mem, dta, e);
+      return {};
+    }
   DosPath dir = *p;
   dir.parts.pop_back();
   auto host = resolve_directory(m_, *s_, dir, err);

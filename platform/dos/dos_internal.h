@@ -9,6 +9,7 @@
 
 namespace pc {
 class Machine;
+class Memory;
 }
 
 namespace pc::dosk {
@@ -54,6 +55,23 @@ Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t
 // paper, 0Ah write fault. The handler sees a character device and PRN's device header.
 Outcome critical_printer(Machine& m, Dos::State& s, uint8_t code, uint16_t function_ax,
                          uint16_t bx = 0, uint16_t cx = 0);
+
+// A critical error on a character device whose header lies at `header` in DOS's data
+// segment (code 2 not ready, 9 out of paper, 0Ah write fault, 0Bh read fault).
+Outcome critical_device(Machine& m, Dos::State& s, uint16_t header, uint8_t code, bool write,
+                        uint16_t function_ax, uint16_t bx = 0, uint16_t cx = 0);
+
+// Devices. A path whose last part names a device (NUL, CON, PRN, AUX, LPT1-3, COM1-4, with
+// any extension, in any directory) opens the device, never a file.
+struct DeviceName {
+  Device device = kNoDevice;
+  uint8_t port = 0;
+  uint16_t header = 0;    // its header's offset in DOS's data segment
+  const char* name = "";  // "LPT2"
+};
+std::optional<DeviceName> device_named(std::string_view component);
+// Writes the device headers and their chain, from NUL in the list of lists to the disks.
+void write_device_headers(Memory& mem);
 
 // Drives.
 bool drive_exists(Machine& m, const Dos::State& s, uint8_t drive);

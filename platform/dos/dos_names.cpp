@@ -27,6 +27,13 @@ bool valid_char(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
+bool is_device_name(std::string_view name) {
+  const std::string base = to_upper(name.substr(0, name.find('.')));
+  static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "LPT1", "LPT2",
+                                                  "LPT3", "COM1", "COM2", "COM3", "COM4"};
+  return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
+}
+
 std::optional<std::string> as_83(std::string_view host_name) {
   const size_t dot = host_name.find('.');
   std::string_view base = host_name.substr(0, dot);
@@ -37,6 +44,8 @@ std::optional<std::string> as_83(std::string_view host_name) {
     if (!valid_char(c)) return std::nullopt;
   for (char c : ext)
     if (!valid_char(c)) return std::nullopt;
+  // DOS would open the device for this name, so the file is shown under an alias.
+  if (is_device_name(host_name)) return std::nullopt;
   return to_upper(host_name);
 }
 

@@ -13,9 +13,12 @@ bool valid_char(char c);
 // The upper-case DOS form of a host name that is already a valid 8.3 name: 1-8 name
 // characters, optionally "." and 1-3 extension characters, nothing else. Dot files are not.
 std::optional<std::string> as_83(std::string_view host_name);
+// Whether a name's part before the dot is a DOS device name (NUL, CON, PRN, AUX, LPT1-3,
+// COM1-4, any case): DOS opens the device for such a name in any directory.
+bool is_device_name(std::string_view name);
 // Names for one directory's host names, in the same order. Valid 8.3 names keep their
 // upper-case form (the first of two names that differ only by case, in byte order, keeps
-// it); every other name gets NAME~N.EXT: the first six usable characters of the name, N
+// it); every other name, and a host file named like a device ("nul.gif"), gets NAME~N.EXT: the first six usable characters of the name, N
 // counted upwards in byte order of the host names until unique, and the first three usable
 // characters of the last extension ("holiday-1993.tiff" -> "HOLIDA~1.TIF").
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names);

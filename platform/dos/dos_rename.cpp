@@ -52,6 +52,9 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
   auto dst = resolve(m_, *s_, to, kAx, err);
   if (!dst) return fail(*s_, err);
   if (dst->path.parts.empty() || dst->entry) return fail(*s_, kAccessDenied);
+  // A device is no file to rename, nor a name a file can take.
+  if (device_named(src->path.parts.back()) || device_named(dst->path.parts.back()))
+    return fail(*s_, kAccessDenied);
   if (src->entry->builtin) return fail(*s_, kAccessDenied);
   // A directory keeps its place: only its name changes.
   if (src->entry->directory && dst->host_dir != src->host_dir) return fail(*s_, kAccessDenied);
@@ -85,6 +88,12 @@ DosResult Dos::truename(std::string_view path, std::string& out) {
   uint16_t err = 0;
   auto p = parse_path(m_, *s_, path, true, err);
   if (!p) return fail(*s_, err);
+  // A device has no directory: DOS gives it as the drive, "/" and its name ("C:/NUL").
+  if (!p->parts.empty())
+    if (auto d = device_named(p->parts.back())) {
+      out = std::string(1, static_cast<char>('A' + p->drive)) + ":/" + d->name;
+      return DosResult{false, 0};
+    }
   if (!p->parts.empty() && p->parts.back().find_first_of("*?") != std::string::npos) {
     // A pattern comes back in the form DOS matches it in: '*' fills its part with '?'.
     const std::string fcb = dosname::fcb_pattern(p->parts.back());

@@ -22,15 +22,31 @@ inline constexpr uint16_t kDataSegment = 0x0060;       // linear 00600h
 inline constexpr uint16_t kListOfLists = 0x0020;       // offset in kDataSegment
 inline constexpr uint16_t kCdsOffset = 0x0100;         // 26 entries of kCdsEntrySize
 inline constexpr uint16_t kCdsEntrySize = 0x58;        // DOS 4 and later
-inline constexpr uint16_t kDiskDeviceHeader = 0x0A40;  // a block device (attribute 0)
-inline constexpr uint16_t kConDeviceHeader = 0x0A60;   // character device "CON     "
-inline constexpr uint16_t kPrnDeviceHeader = 0x0A80;   // character device "PRN     "
-inline constexpr uint16_t kDefaultVectors = 0x0AA0;    // DOS's own handlers (IRET stubs)
-inline constexpr uint16_t kArenaStart = 0x0100;        // first MCB segment (linear 01000h)
+inline constexpr uint16_t kNulDeviceHeader = 0x0042;   // in the list of lists, as in DOS
+inline constexpr uint16_t kDiskDeviceHeader = 0x0A60;  // a block device (attribute 0)
+inline constexpr uint16_t kConDeviceHeader = 0x0A80;   // character device "CON     "
+inline constexpr uint16_t kPrnDeviceHeader = 0x0AA0;   // character device "PRN     "
+inline constexpr uint16_t kDefaultVectors = 0x0AC0;    // DOS's own handlers (IRET stubs)
+inline constexpr uint16_t kDefaultDta = 0x0B80;        // the DTA before any process sets one
+inline constexpr uint16_t kDeviceHeaders = 0x0C00;     // AUX, COM1-4, LPT1-3, 20h apart
+inline constexpr uint16_t kDeviceHeaderSize = 0x20;
+// First MCB segment (linear 01400h), above everything DOS keeps in its data segment, so no
+// table written there can overwrite a memory control block or a process's environment.
+inline constexpr uint16_t kArenaStart = 0x0140;
 inline constexpr uint16_t kArenaLimit = 0xA000;        // end of conventional memory
 inline constexpr uint16_t kProgramParagraphs = 0x0400; // a loaded program's block (16 KB)
 inline constexpr uint16_t kEnvironmentParagraphs = 0x0010;
+// The current-directory table and the entry of zeros that ends it stay clear of the
+// device headers, and everything stays below the arena.
+static_assert(kCdsOffset + 27 * kCdsEntrySize <= kDiskDeviceHeader);
+static_assert(uint32_t{kDataSegment} * 16 + kDeviceHeaders + 8 * kDeviceHeaderSize <=
+              uint32_t{kArenaStart} * 16);
 inline constexpr int kMaxHandles = 20;                 // per process, as FILES=20 allows
+
+// What a handle that is not a file stands for. Console input reads the keyboard a line at
+// a time and also writes to the screen (the CON device); the serial ports are absent.
+enum Device : uint8_t { kNoDevice = 0, kConsoleIn = 1, kConsoleOut = 2, kSerial = 3,
+                        kPrinter = 4, kNul = 5 };
 
 // One entry of a directory as DOS shows it.
 struct DirEntry {
@@ -66,7 +82,10 @@ struct OpenFile {
   uint32_t position = 0;  // for built-in images
   std::string host_path;
   uint16_t owner_psp = 0;
-  uint8_t device = 0;     // 0 file; 1 console in, 2 console out, 3 aux, 4 printer
+  uint8_t device = 0;     // a Device, 0 for a file
+  uint8_t port = 0;       // printer or serial port of a device handle (0 = LPT1 or COM1)
+  uint16_t header = 0;    // a device handle's device header (offset in kDataSegment)
+  bool written = false;   // written to since it was opened (4400h bit 6 clear)
 };
 
 // The names of one host folder as DOS shows them, kept until the folder changes: listing a

@@ -174,7 +174,7 @@ TEST_F(DosFind, PathsAsTheProgramsBuildThem) {
       {"c:readme", 0},             {"PICS\\X.PCX\\", 0},   {"PICS\\PIC?.PCX", 2},
       {"NOSUCH\\X.PCX", 3},        {"Q:\\A.GIF", 3},         {"A:B:C", 3},
       {"A|B.GIF", 2},              {"\x82\xE9.GIF", 2},      {"", 2},
-      {"CON", 2},                  {"C:", 2},                 {"VERYLONGNAME.GIFX", 2},
+      {"CON", 0},                  {"C:", 2},                 {"VERYLONGNAME.GIFX", 2},
   };
   for (const auto& t : cases) {
     auto r = m.dos.open(t.path, 0);
