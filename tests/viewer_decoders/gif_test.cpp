@@ -160,6 +160,93 @@ TEST(GifDecoder, TableFullWithoutClearCodeKeepsDecodingSafely) {
   EXPECT_FALSE(rig.rows.empty());
 }
 
+// A GIF whose image data is written code by code: giflib frames it (screen, colour table,
+// image descriptor, sub-blocks, trailer) and the code size byte is set to `code_size`
+// afterwards, since giflib itself only writes sizes up to 8. Every pixel is sent as its
+// root code, with the code width growing as the decoder's table does.
+Bytes gif_of_codes(int code_size, int width, int height, const std::vector<uint8_t>& pixels,
+                   bool interlaced = false) {
+  Bytes out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, write_bytes, &err);
+  auto colours = gif_colours(256);
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  EGifPutScreenDesc(gif, width, height, 8, 0, map);
+  EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);
+  const size_t size_byte = out.size() - 1;  // written by the image descriptor's set-up
+  const uint32_t clear = 1u << code_size;
+  std::vector<uint8_t> data;
+  uint32_t acc = 0, next = clear + 2, limit = 2 * clear;
+  int nbits = 0, bits = code_size + 1;
+  auto put = [&](uint32_t code) {
+    acc |= code << nbits;
+    nbits += bits;
+    while (nbits >= 8) {
+      data.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      nbits -= 8;
+    }
+  };
+  put(clear);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    put(pixels[i]);
+    if (i > 0 && next < 4096 && ++next >= limit && bits < 12) {
+      ++bits;
+      limit *= 2;
+    }
+  }
+  put(clear + 1);
+  if (nbits) data.push_back(static_cast<uint8_t>(acc));
+  for (size_t i = 0; i < data.size(); i += 255) {
+    GifByteType block[256];
+    const size_t n = std::min<size_t>(255, data.size() - i);
+    block[0] = static_cast<GifByteType>(n);
+    std::copy(data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + n), block + 1);
+    EGifPutCodeNext(gif, block);
+  }
+  EGifPutCodeNext(gif, nullptr);
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  out[size_byte] = static_cast<uint8_t>(code_size);
+  return out;
+}
+
+TEST(GifDecoder, EveryCodeSizeFromTwoToElevenDecodes) {
+  for (int m : {2, 8, 9, 10, 11}) {
+    const int w = 100, h = 100;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixels.push_back(pattern(x, y, m == 2 ? 4 : 256));
+    Rig rig;
+    ASSERT_EQ(rig.run(gif_of_codes(m, w, h, pixels), viewer::decode_gif), -1) << "code size " << m;
+    ASSERT_EQ(rig.rows.size(), static_cast<size_t>(h)) << "code size " << m;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(rig.pixel(static_cast<uint16_t>(y), static_cast<uint16_t>(x)),
+                  pixels[static_cast<size_t>(y * w + x)])
+            << "code size " << m << " at " << x << "," << y;
+  }
+  for (int m : {0, 1, 12}) {
+    Rig rig;
+    EXPECT_EQ(rig.run(gif_of_codes(m, 4, 1, {0, 1, 0, 1}), viewer::decode_gif), 8) << "code size " << m;
+  }
+}
+
+TEST(GifDecoder, DataAfterTheLastRowIsNotDrawn) {
+  // 3x2 pictures whose data holds a third row: it must not go over row 0, and the decode
+  // stops there rather than reading on.
+  for (bool interlaced : {false, true}) {
+    Rig rig;
+    const std::vector<uint8_t> pixels{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_EQ(rig.run(gif_of_codes(8, 3, 2, pixels, interlaced), viewer::decode_gif), -1);
+    EXPECT_EQ(rig.rows_handed, 2u) << (interlaced ? "interlaced" : "progressive");
+    for (uint16_t x = 0; x < 3; ++x) {
+      EXPECT_EQ(rig.pixel(0, x), 1u + x);
+      EXPECT_EQ(rig.pixel(1, x), 4u + x);
+    }
+  }
+}
+
 struct Broken {
   const char* name;
   Bytes file;

@@ -53,9 +53,9 @@ class GifImage {
   }
 
   void run(uint8_t min_code_size) {
-    // Code sizes outside 2-8 are not allowed; 1 still decodes sensibly, anything else
-    // would index past the tables.
-    if (min_code_size < 1 || min_code_size > 8) decoder_fatal(v_, kHeaderCorrupt);
+    // Sizes of 2 to 11 fit the 12-bit table (a clear code of 2^m, codes from m + 1 bits);
+    // files with 9 to 11 exist although an index never needs more than 8 bits.
+    if (min_code_size < 2 || min_code_size > 11) decoder_fatal(v_, kHeaderCorrupt);
     m_ = min_code_size;
     clear_ = static_cast<uint16_t>(1u << m_);
     end_ = clear_ + 1;
@@ -176,8 +176,10 @@ class GifImage {
     row_[column_++] = value;
     if (--pixels_left_ != 0) return;
     hand_over_row();
+    // Once every row is drawn the picture is complete: data after it (and the end code)
+    // would only start over at the top and paint over it.
     ++rows_completed_;
-    if (escape_pressed(v_)) {
+    if (escape_pressed(v_) || rows_completed_ >= height_) {
       done_ = true;
       return;
     }
