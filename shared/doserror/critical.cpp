@@ -223,7 +223,7 @@ constexpr uint8_t kViewerWindowAttribute = 0x47;  // light grey on red
 }  // namespace
 
 CriticalErrorWindow::CriticalErrorWindow(ui::Toolkit& toolkit, CriticalErrorSettings s)
-    : tk_(toolkit), settings_(std::move(s)) {}
+    : tk_(toolkit), settings_(std::move(s)), style_(CriticalStyle::of(settings_.viewer)) {}
 
 void CriticalErrorWindow::install() {
   previous_vector = tk_.m.dos.get_vector(0x24);
@@ -249,7 +249,7 @@ pc::CriticalAnswer CriticalErrorWindow::report_error_directly(uint8_t ah, uint8_
 }
 
 uint8_t CriticalErrorWindow::text_attribute() const {
-  return settings_.viewer ? kViewerWindowAttribute : tk_.attributes(ui::BoxKind::Error).text;
+  return style_.own_colours ? kViewerWindowAttribute : tk_.attributes(ui::BoxKind::Error).text;
 }
 
 void CriticalErrorWindow::draw_bar(std::size_t index, bool focused) {
@@ -276,7 +276,7 @@ void CriticalErrorWindow::toggle_registers() {
 }
 
 bool CriticalErrorWindow::enter_quietly() {
-  if (settings_.viewer) return false;
+  if (!style_.entry_rules) return false;
   // The manager's entry rules: a search fails errors silently; a deletion has its status
   // box closed first. Whatever box is open then is closed too, since the window shares
   // the toolkit's save buffers with the interrupted operation.
@@ -297,7 +297,7 @@ bool CriticalErrorWindow::enter_quietly() {
 void CriticalErrorWindow::compose(const pc::CriticalError& e, bool direct,
                                   const RegisterSnapshot* snap) {
   pc::Machine& m = tk_.m;
-  const bool viewer = settings_.viewer;
+  const bool names_viewer = style_.viewer_texts;
 
   // The window text, blank but for its two separators.
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -337,15 +337,15 @@ void CriticalErrorWindow::compose(const pc::CriticalError& e, bool direct,
     allowed = 0x00;
     action = 8;
     overridden = true;
-  } else if (viewer && picture_open_override) {
+  } else if (style_.context_overrides && picture_open_override) {
     allowed = 0x00;
     action = 5;
     overridden = true;
-  } else if (viewer && opening_override) {
+  } else if (style_.context_overrides && opening_override) {
     allowed = 0x10;
     overridden = true;
   }
-  buttons = button_set(allowed, overridden ? 3 : m.dos.version().major, viewer);
+  buttons = button_set(allowed, overridden ? 3 : m.dos.version().major, names_viewer);
 
   const std::array<std::string, 15> sources = {
       title_line(),
@@ -354,7 +354,7 @@ void CriticalErrorWindow::compose(const pc::CriticalError& e, bool direct,
       device_line,
       std::string(" Extended Error Code:") + std::string(extended_error_text(ext.code)),
       std::string(error_class_line(ext.error_class)),
-      action_line(action, viewer),
+      action_line(action, names_viewer),
       std::string(location_line(ext.locus)),
       "",
       buttons.size() > 0 ? std::string(buttons[0].line) : "",
@@ -372,8 +372,8 @@ void CriticalErrorWindow::compose(const pc::CriticalError& e, bool direct,
 
 void CriticalErrorWindow::draw_window() {
   tk_.quiet = false;
-  if (settings_.viewer) {
-    tk_.colours = {7, 4, 7, 4, 4};
+  if (style_.own_colours) tk_.colours = {7, 4, 7, 4, 4};
+  if (style_.switch_to_text) {
     // The window stands on the page the mode set shows: page 0 of 80x25 text, whatever
     // page or row width the viewer was drawing on.
     tk_.settings.row_width = 80;
@@ -409,7 +409,7 @@ std::size_t CriticalErrorWindow::choose_button(bool& by_ctrl_c) {
   ctrl_c_retried_ = false;
   by_ctrl_c = false;
 
-  const bool mouse = !settings_.viewer && tk_.settings.style.mouse && tk_.input.mouse.present;
+  const bool mouse = style_.mouse && tk_.settings.style.mouse && tk_.input.mouse.present;
   for (;;) {
     if (mouse) {
       const auto r = tk_.input.read_mouse();
@@ -448,14 +448,13 @@ std::size_t CriticalErrorWindow::choose_button(bool& by_ctrl_c) {
 pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool direct,
                                             const RegisterSnapshot* snap) {
   pc::Machine& m = tk_.m;
-  const bool viewer = settings_.viewer;
   if (enter_quietly()) return CriticalAnswer::Fail;
   compose(e, direct, snap);
 
   // The viewer may be in a graphics mode: the window needs 80x25 text.
   pc::VideoModeInfo mode_before;
   pc::CursorInfo cursor_before;
-  if (viewer) {
+  if (style_.switch_to_text) {
     mode_before = m.video.get_mode();
     cursor_before = m.video.get_cursor(mode_before.page);
     m.video.set_mode(3);
@@ -470,7 +469,7 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
     chosen = choose_button(by_ctrl_c);
     tk_.close_box();
   }
-  if (viewer) {
+  if (style_.switch_to_text) {
     m.video.set_mode(settings_.startup_video_mode);
     m.video.set_cursor_position(mode_before.page, cursor_before.row, cursor_before.column);
   } else {
@@ -479,12 +478,11 @@ pc::CriticalAnswer CriticalErrorWindow::run(const pc::CriticalError& e, bool dir
 
   const CriticalAnswer answer = buttons[chosen].answer;
   ctrl_c_retried_ = by_ctrl_c && answer == CriticalAnswer::Retry;
-  if (viewer) {
-    if (answer != CriticalAnswer::Retry) {
-      opening_override = false;
-      picture_open_override = false;
-    }
-  } else {
+  if (style_.context_overrides && answer != CriticalAnswer::Retry) {
+    opening_override = false;
+    picture_open_override = false;
+  }
+  if (style_.keeps_error_state) {
     error_state = answer == CriticalAnswer::Retry ? 0 : 1;
     if (answer == CriticalAnswer::Retry) retried = true;
   }

@@ -40,6 +40,23 @@ struct CriticalErrorSettings {
   uint8_t startup_video_mode = 3;
 };
 
+// The concrete choices behind the two programs' windows, taken from
+// CriticalErrorSettings::viewer.
+struct CriticalStyle {
+  bool viewer_texts = false;      // PIXORAM in the buttons and actions, else TAM
+  bool own_colours = false;       // light grey on red (text 7 on 4, frame 7 on 4, fill 4 on 4)
+  bool switch_to_text = false;    // set mode 3 for the window, the start-up mode after it
+  bool context_overrides = false; // the picture reader's opening / picture-open overrides
+  bool entry_rules = false;       // always-show and error state; close an open box first
+  bool mouse = false;             // the buttons answer the mouse
+  bool keeps_error_state = false; // error state 0/1 and the retried flag after an answer
+
+  static CriticalStyle of(bool viewer) {
+    if (viewer) return {true, true, true, true, false, false, false};
+    return {false, false, false, false, true, true, true};
+  }
+};
+
 // One button: its 37-character line and the answer it gives.
 struct CriticalButton {
   std::string_view line;
@@ -95,6 +112,7 @@ class CriticalErrorWindow {
 
   ui::Toolkit& tk_;
   CriticalErrorSettings settings_;
+  CriticalStyle style_;
   bool direct_report_ = false;
   bool ctrl_c_retried_ = false;  // the last window was answered Retry by a Ctrl-C
 };

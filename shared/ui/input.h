@@ -9,7 +9,8 @@
 
 namespace ui {
 
-// Key words as INT 16h function 00h returns them: scan code high, character low.
+// Key words as INT 16h function 00h returns them: scan code high, character low. The one
+// source of key words for both programs and the toolkit.
 namespace key {
 inline constexpr uint16_t kEnter = 0x1C0D;
 inline constexpr uint16_t kEsc = 0x011B;
@@ -29,20 +30,22 @@ inline constexpr uint16_t kAltS = 0x1F00;
 inline constexpr uint16_t kAltD = 0x2000;
 inline constexpr uint16_t kCtrlC = 0x2E03;
 inline constexpr uint16_t kBackspace = 0x0E08;
-
-// Scan codes, for the screens that dispatch on the high byte alone (the line editor).
-inline constexpr uint8_t kScanEnter = 0x1C;
-inline constexpr uint8_t kScanEsc = 0x01;
-inline constexpr uint8_t kScanBackspace = 0x0E;
-inline constexpr uint8_t kScanHome = 0x47;
-inline constexpr uint8_t kScanEnd = 0x4F;
-inline constexpr uint8_t kScanLeft = 0x4B;
-inline constexpr uint8_t kScanRight = 0x4D;
-inline constexpr uint8_t kScanIns = 0x52;
-inline constexpr uint8_t kScanDel = 0x53;
+inline constexpr uint16_t kSpace = 0x3920;  // screens compare its character alone
 
 constexpr uint8_t scan(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
 constexpr uint8_t character(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+
+// Scan codes, for the screens that dispatch on the high byte alone (the line editor): the
+// keypad's edit keys send the same scan code with a digit when NumLock is on.
+inline constexpr uint8_t kScanEnter = scan(kEnter);
+inline constexpr uint8_t kScanEsc = scan(kEsc);
+inline constexpr uint8_t kScanBackspace = scan(kBackspace);
+inline constexpr uint8_t kScanHome = scan(kHome);
+inline constexpr uint8_t kScanEnd = scan(kEnd);
+inline constexpr uint8_t kScanLeft = scan(kLeft);
+inline constexpr uint8_t kScanRight = scan(kRight);
+inline constexpr uint8_t kScanIns = scan(kIns);
+inline constexpr uint8_t kScanDel = scan(kDel);
 }  // namespace key
 
 // Drains both input paths: DOS standard input first (0Bh / 07h), then the BIOS buffer

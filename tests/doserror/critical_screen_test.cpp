@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/host/screen_files.h"
 #include "shared/doserror/critical.h"
 #include "tests/doserror/disk_rig.h"
 #include "tests/ui/ui_fixture.h"
@@ -25,6 +26,7 @@ struct ScreenDiskRig : doserror_test::DiskMachine {
   // What the adapter shows when the window next waits for input.
   struct Shown {
     bool text_mode = false;
+    std::string text;  // the characters, as a golden screen is written
     std::vector<std::string> rows;
     std::vector<std::vector<uint8_t>> attrs;
     bool cursor_visible = false;
@@ -36,6 +38,7 @@ struct ScreenDiskRig : doserror_test::DiskMachine {
       const pc::TextScreen t = hw.video.text_screen();
       Shown s;
       s.text_mode = t.text_mode;
+      s.text = pc::text_rows(t);
       for (int r = 0; r < t.rows; ++r) {
         std::string row;
         std::vector<uint8_t> a;
@@ -59,6 +62,34 @@ struct ScreenDiskRig : doserror_test::DiskMachine {
     return v;
   }
 };
+
+// The window of a create on the read-only C:, over a screen of letters.
+const std::string kWriteProtectWindow = R"(abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab
+bcdefghijk┌─────────────────────────────────────────────────────────┐stuvwxyzabc
+cdefghijkl│ ░░░░░░░░░░░░░░░░░░░░░░░ ERROR! ░░░░░░░░░░░░░░░░░░░░░░░░ │tuvwxyzabcd
+defghijklm│                                                         │uvwxyzabcde
+efghijklmn│  Error Code         : Write Protect Error               │vwxyzabcdef
+fghijklmno│  Drive C            : Error Writing Root Directory      │wxyzabcdefg
+ghijklmnop│  Extended Error Code: Disk Write-Protected              │xyzabcdefgh
+hijklmnopq│  Error Class        : Media                             │yzabcdefghi
+ijklmnopqr│  Recommended Action : Correct error then Retry          │zabcdefghij
+jklmnopqrs│  Error location     : Block Device                      │abcdefghijk
+klmnopqrst│ ─────────────────────────────────────────────────────── │bcdefghijkl
+lmnopqrstu│                          Retry                          │cdefghijklm
+mnopqrstuv│                      Terminate TAM                      │defghijklmn
+nopqrstuvw│                      Return to TAM                      │efghijklmno
+opqrstuvwx│ ─────────────────────────────────────────────────────── │fghijklmnop
+pqrstuvwxy│                                                         │ghijklmnopq
+qrstuvwxyz│     Press 'R' to display registers at time of error     │hijklmnopqr
+rstuvwxyza│                                                         │ijklmnopqrs
+stuvwxyzab│                                                         │jklmnopqrst
+tuvwxyzabc└─────────────────────────────────────────────────────────┘klmnopqrstu
+uvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuv
+vwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvw
+wxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx
+xyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxy
+yzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz
+)";
 
 TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
   struct Case {
@@ -97,25 +128,8 @@ TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
     const auto& s = d.shown[0];
     ASSERT_TRUE(s.text_mode);
     const uint8_t a = ui::kDefaultScheme[ui::slot::kErrorBox];
-    EXPECT_EQ(s.rows[1].substr(10, 59), "\xDA" + std::string(57, '\xC4') + "\xBF");
-    EXPECT_EQ(s.rows[2].substr(12, 55),
-              std::string(23, '\xB0') + " ERROR! " + std::string(24, '\xB0'));
-    EXPECT_EQ(s.rows[3].substr(11, 57), std::string(57, ' '));
-    EXPECT_EQ(s.rows[4].substr(12, 41), " Error Code         : Write Protect Error");
     // Creating a file writes its entry into the root directory of C:.
-    EXPECT_EQ(s.rows[5].substr(12, 50), " Drive C            : Error Writing Root Directory");
-    EXPECT_EQ(s.rows[6].substr(12, 42), " Extended Error Code: Disk Write-Protected");
-    EXPECT_EQ(s.rows[7].substr(12, 27), " Error Class        : Media");
-    EXPECT_EQ(s.rows[8].substr(12, 46), " Recommended Action : Correct error then Retry");
-    EXPECT_EQ(s.rows[9].substr(12, 34), " Error location     : Block Device");
-    EXPECT_EQ(s.rows[10].substr(12, 55), std::string(55, '\xC4'));
-    EXPECT_EQ(s.rows[11].substr(12, 37), "                         Retry       ");
-    EXPECT_EQ(s.rows[12].substr(12, 37), "                     Terminate TAM   ");
-    EXPECT_EQ(s.rows[13].substr(12, 37), "                     Return to TAM   ");
-    EXPECT_EQ(s.rows[14].substr(12, 55), std::string(55, '\xC4'));
-    EXPECT_EQ(s.rows[16].substr(12, 54), "    Press 'R' to display registers at time of error   ");
-    EXPECT_EQ(s.rows[19].substr(10, 1), "\xC0");
-    EXPECT_EQ(s.rows[19].substr(68, 1), "\xD9");
+    EXPECT_EQ(s.text, kWriteProtectWindow);
     // The focused bar is the button's 19 cells reversed; the rest of the row is not.
     for (int col = 30; col <= 48; ++col) EXPECT_EQ(s.attrs[11][static_cast<size_t>(col)], ui::reversed(a));
     EXPECT_EQ(s.attrs[11][29], a);

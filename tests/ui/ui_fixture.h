@@ -1,48 +1,65 @@
 #pragma once
-// A machine with a scripted user for the toolkit tests: each step of the script is applied
-// when the program waits for input (an idle point), or after a long busy poll (a loop
-// that waits for a held button to be let go). A wait with the script used up ends the
-// run with pc::HostStop, so no test can hang; a few idle points in a row are allowed
-// first, since a routine that merely checks both input paths once (a keyboard flush)
-// looks idle too.
+// A machine with a scripted user for the toolkit tests, on the headless frontend: the
+// machine finds the idle points (the program polls input, finds nothing and polls again),
+// and each step of the script is applied at one of them. A mouse step that follows a held
+// button goes in as soon as the program has seen the press, by the headless frontend's own
+// rule (a held button keeps every poll busy). With the steps used up the frontend ends the
+// run (pc::HostStop, status 3), so no test can hang.
+//
+// Steps are closures, so a test can push key words the script language has no name for
+// (a character with scan code 0) and look at the screen at a given point.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "platform/host/headless.h"
+#include "platform/host/screen_files.h"
 #include "platform/machine.h"
 #include "shared/ui/toolkit.h"
 
 namespace uitest {
 
-class Script : public pc::HostHooks {
+struct Step {
+  template <class F>
+    requires std::is_invocable_v<F&, pc::Hardware&>
+  Step(F f, bool is_mouse = false) : run(std::move(f)), mouse(is_mouse) {}  // from a closure
+  std::function<void(pc::Hardware&)> run;
+  bool mouse = false;  // moves the mouse or changes its buttons
+};
+
+class Script : public pc::HeadlessFrontend {
  public:
-  using Step = std::function<void(pc::Hardware&)>;
+  explicit Script(pc::Machine& m) : pc::HeadlessFrontend(m) {}
+
   std::deque<Step> steps;
-  int spins = 0;
 
-  int idle_without_steps = 0;
-
-  void before_poll(pc::Hardware& hw, pc::PollKind) override {
-    if (++spins > 5000) advance(hw);
+  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
+    pc::HeadlessFrontend::before_poll(hw, kind);
+    if (kind != pc::PollKind::Mouse || hw.mouse.buttons() == 0) return;
+    if (steps.empty() || !steps.front().mouse) return;
+    if (mouse_polls_since_press_++ >= 1) apply(hw);
   }
-  void on_idle(pc::Hardware& hw, bool) override { advance(hw); }
-
- private:
-  void advance(pc::Hardware& hw) {
-    spins = 0;
-    if (steps.empty()) {
-      if (++idle_without_steps > 20) throw pc::HostStop{3, "script used up"};
+  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
+    // A key still unread is the program's business; the frontend's rules judge that wait.
+    if (!steps.empty() && hw.keyboard.empty()) {
+      apply(hw);
       return;
     }
-    idle_without_steps = 0;
+    pc::HeadlessFrontend::on_idle(hw, clock_was_read);
+  }
+
+ private:
+  void apply(pc::Hardware& hw) {
     Step s = std::move(steps.front());
     steps.pop_front();
-    s(hw);
-    // Input arrived: the next poll must look again rather than count as idle once more.
-    hw.activity.work();
+    if (s.mouse) mouse_polls_since_press_ = 0;
+    s.run(hw);
   }
+  int mouse_polls_since_press_ = 0;
 };
 
 // The toolkit draws where its settings say; the tests give it plain memory so that the
@@ -55,7 +72,7 @@ struct Rig {
   // through the adapter.
   explicit Rig(ui::ToolkitSettings s = ui::ToolkitSettings::manager(), pc::MachineConfig cfg = {},
                uint16_t segment = kTestSegment)
-      : m(cfg), tk(m, with_segment(std::move(s), segment)) {
+      : m(cfg), script(m), tk(m, with_segment(std::move(s), segment)) {
     m.hw.host = &script;
   }
   static ui::ToolkitSettings with_segment(ui::ToolkitSettings s, uint16_t segment) {
@@ -66,6 +83,10 @@ struct Rig {
   pc::Machine m;
   Script script;
   ui::Toolkit tk;
+
+  // The characters of the text screen the adapter shows, row after row (UTF-8, one line a
+  // row, trailing blanks kept): what a golden screen is compared with.
+  std::string screen_rows() { return pc::text_rows(m.hw.video.text_screen()); }
 
   uint16_t cell(int r, int c) { return tk.read_cell(static_cast<uint8_t>(r), static_cast<uint8_t>(c)); }
   uint8_t ch(int r, int c) { return static_cast<uint8_t>(cell(r, c) & 0xFF); }
@@ -101,10 +122,12 @@ struct Rig {
   }
   // Pointer on a text cell with these buttons down.
   void mouse(int row, int column, uint8_t buttons) {
-    script.steps.push_back([=](pc::Hardware& hw) {
-      hw.mouse.move_to(column * 8, row * 8);
-      hw.mouse.set_buttons(buttons);
-    });
+    script.steps.push_back(Step(
+        [=](pc::Hardware& hw) {
+          hw.mouse.move_to(column * 8, row * 8);
+          hw.mouse.set_buttons(buttons);
+        },
+        true));
   }
   void enable_mouse() {
     tk.input.reset_mouse();
