@@ -1,0 +1,161 @@
+// The File Filter dialog on a machine: its layout, keys and mouse, the name checks, and the
+// left box it leaves behind.
+#include <gtest/gtest.h>
+
+#include "manager/fileops/fileops.h"
+#include "tests/manager_fileops/fileops_rig.h"
+
+namespace {
+
+using namespace manager::fileops;
+using fileops_test::Rig;
+namespace fs = std::filesystem;
+namespace key = ui::key;
+
+struct FilterRig : Rig {
+  FilterRig() {
+    for (const char* n : {"a.gif", "b.tif", "pic1.tif", "c.pcx", "d.bat", "e.txt"}) write(c / n, n);
+    fs::create_directories(c / "sub");
+    left_box();
+  }
+  bool lists(const char* column) {
+    const auto n = left_names();
+    return std::find(n.begin(), n.end(), column) != n.end();
+  }
+  uint8_t attr(int r, int col) { return static_cast<uint8_t>(cell(r, col) >> 8); }
+};
+
+TEST(FileopsFilter, LayoutKeysAndApply) {
+  FilterRig rig;
+  FilterState f;
+  std::vector<std::string> shots;
+  uint8_t all_brackets = 0, ok_attr = 0;
+  rig.shot(shots);
+  rig.then([&](pc::Hardware&) { all_brackets = rig.attr(5, 30); });
+  rig.type(" ");           // All off
+  rig.key(key::kDown);     // GIF box
+  rig.type(" ");           // GIF off
+  rig.key(key::kDown);     // TIF box
+  rig.key(key::kRight);    // TIF name: editing starts
+  rig.key(key::kDel);
+  rig.type("PIC*");
+  rig.key(key::kTab);      // PCX box
+  rig.key(key::kEnd);      // Cancel
+  rig.key(key::kLeft);     // OK
+  rig.then([&](pc::Hardware&) { ok_attr = rig.attr(19, 31); });
+  rig.key(key::kEnter);
+  ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); }));
+
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string& d = shots[0];
+  EXPECT_EQ(d.substr(3 * 81 + 33, 11), "File Filter");
+  EXPECT_EQ(d.substr(5 * 81 + 30, 7), "[*] All");
+  EXPECT_EQ(d.substr(7 * 81 + 30, 17), "[*] *       .GIF ");
+  EXPECT_EQ(d.substr(17 * 81 + 30, 16), "[*] *       .EPS");
+  EXPECT_EQ(d.substr(19 * 81 + 31, 15), " OK     Cancel ");
+  EXPECT_EQ(all_brackets, rig.s.tk.slot(ui::slot::kFileFindSelected));
+  EXPECT_EQ(ok_attr, rig.s.tk.slot(ui::slot::kFileFindSelButton));
+
+  EXPECT_EQ(rig.s.patterns,
+            (std::vector<std::string>{"PIC*.TIF", "*.PCX", "*.PCC", "*.BAT", "*.EPS"}));
+  EXPECT_TRUE(rig.lists("pic1     tif"));
+  EXPECT_TRUE(rig.lists("c        pcx"));
+  EXPECT_TRUE(rig.lists("d        bat"));
+  EXPECT_FALSE(rig.lists("a        gif"));
+  EXPECT_FALSE(rig.lists("b        tif"));
+  EXPECT_FALSE(rig.lists("e        txt"));
+  EXPECT_TRUE(rig.lists("SUB         "));
+  EXPECT_EQ(f.names[kTif], "PIC*");
+  EXPECT_EQ(f.focus, 13);
+}
+
+// A name part with a full stop or a path character is refused with its box and edited
+// again; nothing is stored until it is a name.
+TEST(FileopsFilter, NamePartErrors) {
+  FilterRig rig;
+  FilterState f;
+  std::vector<std::string> shots;
+  rig.key(key::kDown);
+  rig.key(key::kRight);  // GIF name
+  rig.key(key::kDel);
+  rig.type("a.b");
+  rig.key(key::kEnter);
+  rig.shot(shots);
+  rig.key(key::kEnter);  // the error box
+  rig.key(key::kHome);
+  for (int i = 0; i < 3; ++i) rig.key(key::kDel);
+  rig.type("..\\");
+  rig.key(key::kTab);
+  rig.shot(shots);
+  rig.key(key::kEnter);
+  rig.key(key::kHome);
+  for (int i = 0; i < 3; ++i) rig.key(key::kDel);
+  rig.type("C:X");
+  rig.key(key::kTab);
+  rig.shot(shots);
+  rig.key(key::kEnter);
+  rig.key(key::kHome);
+  for (int i = 0; i < 3; ++i) rig.key(key::kDel);
+  rig.type("SUN?");
+  rig.key(key::kTab);
+  rig.key(key::kEsc);  // the dialog: nothing applied
+  ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); }));
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].substr(13 * 81 + 27, 20), " full stop character");
+  EXPECT_EQ(shots[0].substr(11 * 81 + 27, 19), " Filter string must");
+  EXPECT_EQ(shots[1].substr(13 * 81 + 27, 20), " full stop character");
+  EXPECT_EQ(shots[2].substr(13 * 81 + 27, 16), "  path character");
+  EXPECT_EQ(f.names[kGif], "SUN?");
+  EXPECT_EQ(rig.s.patterns, std::vector<std::string>{"*.*"});
+}
+
+// Esc after toggling: the left box is as it was, the dialog keeps what was toggled.
+TEST(FileopsFilter, EscKeepsTheToggles) {
+  FilterRig rig;
+  FilterState f;
+  const auto rows = rig.s.left_box.rows;
+  rig.type(" ");
+  rig.key(key::kEsc);
+  ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); }));
+  EXPECT_FALSE(f.all);
+  EXPECT_EQ(rig.s.patterns, std::vector<std::string>{"*.*"});
+  EXPECT_EQ(rig.s.left_box.rows, rows);
+}
+
+TEST(FileopsFilter, MouseTicksAndOk) {
+  FilterRig rig;
+  rig.enable_mouse();
+  FilterState f;
+  uint8_t cancel_attr = 0;
+  rig.mouse(19, 40, 0);  // hovering over Cancel focuses it
+  rig.then([&](pc::Hardware&) { cancel_attr = rig.attr(19, 38); });
+  rig.click(5, 33);      // the cell after the All box
+  rig.click(7, 30);      // the GIF box
+  rig.click(11, 32);     // the PCX box
+  rig.click(19, 37);     // the last hit cell of OK
+  ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); }));
+  EXPECT_EQ(cancel_attr, rig.s.tk.slot(ui::slot::kFileFindSelButton));
+  EXPECT_EQ(rig.s.patterns, (std::vector<std::string>{"*.TIF", "*.PCC", "*.BAT", "*.EPS"}));
+  EXPECT_TRUE(rig.lists("b        tif"));
+  EXPECT_FALSE(rig.lists("a        gif"));
+}
+
+// Nothing ticked: only drives and directories are listed.
+TEST(FileopsFilter, NothingTicked) {
+  FilterRig rig;
+  FilterState f;
+  rig.type(" ");
+  for (int i = 0; i < 6; ++i) {
+    rig.key(key::kDown);
+    rig.type(" ");
+  }
+  rig.key(key::kPgDn);
+  rig.key(key::kLeft);
+  rig.key(key::kEnter);
+  ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); }));
+  EXPECT_EQ(rig.s.patterns, std::vector<std::string>{"VORIN.s1"});
+  EXPECT_EQ(rig.s.left_box.last_non_file_row, rig.left_names().size());
+  EXPECT_TRUE(rig.lists("SUB         "));
+}
+
+}  // namespace
