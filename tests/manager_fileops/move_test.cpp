@@ -411,4 +411,57 @@ TEST(FileopsMove, ProgressBoxComesBackAfterRetry) {
   EXPECT_FALSE(fs::exists(rig.c / "pics" / "big.gif"));
 }
 
+// The program ended from the critical-error window in the middle of a copy: the
+// temporary file on the destination goes with it and nothing else is touched.
+TEST(FileopsMove, TerminateDuringACopyLeavesNoFile) {
+  MoveRig rig;
+  const std::string big = Rig::pattern_bytes(60000);
+  Rig::write(rig.a / "big.gif", big);
+  rig.m.dos.select_drive(0);
+  rig.left_box({"BIG.GIF"});
+  MoveOptions o;
+  o.observer = [&](uint32_t copied) {
+    if (copied == 20000) rig.m.hw.floppy.eject(0);
+  };
+  rig.destination("C:\\");
+  rig.type("y");
+  rig.key(key::kDown);   // Terminate
+  rig.key(key::kEnter);
+  EXPECT_THROW(rig.run([&] { move_selected_files(rig.s, o); }), fileops_test::Terminated);
+  EXPECT_TRUE(Rig::listing(rig.c).empty());
+  EXPECT_EQ(Rig::read(rig.a / "big.gif"), big);
+}
+
+// No disk in the destination drive: Return at the window goes back to the field without
+// a copy; Retry with the disk in goes on.
+TEST(FileopsMove, NotReadyDestinationDrive) {
+  for (bool retry : {false, true}) {
+    MoveRig rig;
+    rig.m.hw.floppy.eject(0);
+    rig.pictures({{"sunset.gif", "sun"}}, {"SUNSET.GIF"});
+    std::vector<std::string> shots;
+    rig.destination("A:");
+    rig.type("y");
+    rig.shot(shots);
+    if (retry) {
+      rig.then([&](pc::Hardware& hw) { hw.floppy.insert(0, rig.a.string()); });
+      rig.key(key::kEnter);  // Retry
+      rig.key(key::kEsc);    // keep the source
+    } else {
+      rig.key(key::kEnd);
+      rig.key(key::kEnter);  // Return
+      rig.shot(shots);
+      rig.key(key::kEsc);    // leave the edit box
+    }
+    ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << retry;
+    EXPECT_TRUE(has(shots[0], " Drive Not Ready")) << shots[0];
+    EXPECT_EQ(fs::exists(rig.a / "sunset.gif"), retry);
+    EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), "sun");
+    if (!retry) {
+      ASSERT_EQ(shots.size(), 2u);
+      EXPECT_TRUE(has(shots[1], "Destination:"));
+    }
+  }
+}
+
 }  // namespace
