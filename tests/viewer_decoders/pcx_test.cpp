@@ -72,7 +72,8 @@ TEST(PcxDecoder, PalettesFollowTheLayoutRules) {
     Rig rig;
     ASSERT_EQ(rig.run(make_pcx({2, 1, 50, 30, false}), viewer::decode_pcx), -1);
     ASSERT_EQ(viewer::palette_kind(rig.v), viewer::PaletteKind::EgaRegisters);
-    const uint8_t want[4] = {0x00, 0x3B, 0x3D, 0x3F};  // 55h is the one-third level
+    // In 200 lines a register is intensity (bit 4) and colour (bits 2-0).
+    const uint8_t want[4] = {0x00, 0x13, 0x15, 0x17};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.v.display.hardware_palette[i], want[i]) << i;
   }
   {  // mono: entry 0 black; entry 1 from the header (10, 15, 20 -> black) made white
@@ -81,7 +82,7 @@ TEST(PcxDecoder, PalettesFollowTheLayoutRules) {
     for (int i = 16; i < 22; ++i) f[i] = 0;
     ASSERT_EQ(rig.run(f, viewer::decode_pcx), -1);
     EXPECT_EQ(rig.v.display.hardware_palette[0], 0x00);
-    EXPECT_EQ(rig.v.display.hardware_palette[1], 0x3F);
+    EXPECT_EQ(rig.v.display.hardware_palette[1], 0x17);  // white in 0Dh
   }
   {  // 24-bit on a palette mode: a grey ramp
     Rig rig;

@@ -91,7 +91,30 @@ struct ScreenRun {
     const auto& d = dac[reg & 0x3F];
     return dac_colour(d[0], d[1], d[2]);
   }
-  uint32_t via_ega(uint8_t r, uint8_t g, uint8_t b) const { return via_register(ega_register(r, g, b)); }
+  // 0Dh and 0Eh show 16 colours only (intensity and colour bits): a picture colour comes
+  // out as the nearest of them; the 350-line modes go through the rgbRGB register value.
+  bool two_hundred_lines() const {
+    const uint8_t mode = m.mem.read8(0x40, 0x49);
+    return mode == 0x0D || mode == 0x0E;
+  }
+  static uint32_t nearest_cga(uint8_t r, uint8_t g, uint8_t b) {
+    static constexpr uint32_t kColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    uint32_t best = 0;
+    long best_distance = -1;
+    for (uint32_t c : kColours) {
+      const long dr = long{r} - long((c >> 16) & 0xFF), dg = long{g} - long((c >> 8) & 0xFF),
+                 db = long{b} - long(c & 0xFF);
+      const long d = dr * dr + dg * dg + db * db;
+      if (best_distance < 0 || d < best_distance) best_distance = d, best = c;
+    }
+    return best;
+  }
+  uint32_t via_ega(uint8_t r, uint8_t g, uint8_t b) const {
+    if (two_hundred_lines()) return nearest_cga(r, g, b);
+    return via_register(ega_register(r, g, b));
+  }
   // An 8-bit colour through the direct-colour fields of the current SVGA mode.
   uint32_t via_direct(uint8_t r, uint8_t g, uint8_t b) const {
     auto f = [](uint8_t c, int size) -> uint32_t {
@@ -125,6 +148,10 @@ inline uint32_t tiff_screen_colour(const ScreenRun& run, Kind k, const TiffFacts
     // The fixed grey tables: libtiff's level 17 x sample (or its inverse) back to the
     // sample, then the table of the mode.
     const int sample = black_is_zero ? r / 17 : 15 - r / 17;
+    if (k == Kind::Ega && run.two_hundred_lines()) {
+      const auto level = static_cast<uint8_t>(17 * (black_is_zero ? sample : 15 - sample));
+      return ScreenRun::nearest_cga(level, level, level);
+    }
     if (k == Kind::Ega) {
       static constexpr uint8_t kBlackIsZero[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x38, 0x38,
                                                    0x38, 0x38, 0x07, 0x07, 0x07, 0x07, 0x3F, 0x3F};

@@ -85,12 +85,19 @@ TEST(TiffPalettes, SetUpByPixelFormat) {
   } cases[] = {
       {"1 bit black is zero, EGA", {45, 20, 1, 1, kBlack}, {{0, 0}, {1, 0x3F}, {15, 0x3F}}},
       {"1 bit white is zero, EGA", {45, 20, 1, 1, kWhite}, {{0, 0x3F}, {1, 0}}},
-      {"4 bit grey, EGA",
-       {33, 17, 4, 1, kBlack},
+      {"4 bit grey, EGA 350 lines",
+       {33, 300, 4, 1, kBlack},
        {{0, 0}, {4, 0}, {5, 0x38}, {9, 0x38}, {10, 0x07}, {13, 0x07}, {14, 0x3F}, {15, 0x3F}}},
-      {"4 bit white is zero, EGA",
-       {33, 17, 4, 1, kWhite},
+      {"4 bit white is zero, EGA 350 lines",
+       {33, 300, 4, 1, kWhite},
        {{0, 0x3F}, {1, 0x3F}, {2, 0x07}, {6, 0x07}, {7, 0x38}, {11, 0x38}, {12, 0}, {15, 0}}},
+      // 200 lines: the nearest of black, dark grey (intensity alone), light grey and white.
+      {"4 bit grey, EGA 200 lines",
+       {33, 17, 4, 1, kBlack},
+       {{0, 0}, {2, 0}, {3, 0x10}, {7, 0x10}, {8, 0x07}, {12, 0x07}, {13, 0x17}, {15, 0x17}}},
+      {"4 bit white is zero, EGA 200 lines",
+       {33, 17, 4, 1, kWhite},
+       {{0, 0x17}, {2, 0x17}, {3, 0x07}, {7, 0x07}, {8, 0x10}, {12, 0x10}, {13, 0}, {15, 0}}},
       {"4 bit grey, VGA DAC", {640, 480, 4, 1, kBlack, kNone, 64}, {{0, 0}, {3, 4}, {24, 34}, {45, 63}}},
       {"4 bit white is zero, VGA DAC", {640, 480, 4, 1, kWhite, kNone, 64}, {{0, 63}, {24, 29}, {45, 0}}},
       {"8 bit grey", {40, 30, 8, 1, kBlack}, {{0, 0}, {3 * 100, 25}, {3 * 255 + 2, 63}}},
@@ -325,8 +332,8 @@ TEST(TiffColourMap, HighBytesOrLowBytesAndTheFourBitRule) {
   Rig rig;
   ASSERT_EQ(rig.run(hand_tiff(e, Bytes{0x01, 0x23}, 512), viewer::decode_tiff), -1);
   EXPECT_EQ(rig.v.display.picture.colour_count, 16);
-  // 4x1 picture, mode 0Dh: EGA registers from (i*16, i, FFh).
-  EXPECT_EQ(rig.v.display.hardware_palette[15], 0x20 | 0x04 | 0x09);  // F0h red: both bits
+  // 4x1 picture, mode 0Dh: (F0h, 0Fh, FFh) is nearest to light magenta (intensity, red, blue).
+  EXPECT_EQ(rig.v.display.hardware_palette[15], 0x10 | 0x04 | 0x01);
 }
 
 TEST(TiffColourMap, ParseOnlyStopsAtTheColourMap) {

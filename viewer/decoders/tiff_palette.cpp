@@ -4,21 +4,11 @@
 
 #include "viewer/control/viewer.h"
 #include "viewer/decoders/tiff_internal.h"
+#include "viewer/display/display.h"
 
 namespace viewer {
 
 namespace {
-
-// One EGA palette register value (rgbRGB) from an 8-bit colour, four levels a component.
-uint8_t ega_register(uint8_t r, uint8_t g, uint8_t b) {
-  auto level = [](uint8_t c, uint8_t secondary, uint8_t primary) -> uint8_t {
-    if (c <= 0x33) return 0;
-    if (c <= 0x77) return secondary;
-    if (c <= 0xBB) return primary;
-    return static_cast<uint8_t>(secondary | primary);
-  };
-  return static_cast<uint8_t>(level(r, 0x20, 0x04) | level(g, 0x10, 0x02) | level(b, 0x08, 0x01));
-}
 
 // Grey levels of a 4-bit picture on an EGA: black, dark grey (the secondary bits), light
 // grey (the primary bits), white.
@@ -35,6 +25,7 @@ void tiff_prepare_palette_16(Viewer& v) {
   auto& pal = v.decoders.picture_palette;
   const TiffPicture& t = v.decoders.tiff;
   bool dac = mode_uses_dac16(v.display.geometry.mode);
+  const bool two_hundred_lines = v.display.geometry.mode == 0x0D || v.display.geometry.mode == 0x0E;
   bool grey = t.bits_per_sample == 4 && !t.colour_map_present && t.photometric <= 1;
   if (grey) {
     bool black_is_zero = t.photometric == 1;
@@ -46,6 +37,11 @@ void tiff_prepare_palette_16(Viewer& v) {
         const int level = black_is_zero ? i : 15 - i;
         uint8_t g = static_cast<uint8_t>((17 * level) >> 2);
         pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = g;
+      } else if (two_hundred_lines) {
+        const int level = black_is_zero ? i : 15 - i;
+        const uint8_t level_rgb[3] = {static_cast<uint8_t>(17 * level), static_cast<uint8_t>(17 * level),
+                                 static_cast<uint8_t>(17 * level)};
+        pal[i] = ega_palette_register(v, level_rgb);
       } else {
         pal[i] = black_is_zero ? kEgaGreyBlackIsZero[i] : kEgaGreyWhiteIsZero[i];
       }
@@ -57,7 +53,7 @@ void tiff_prepare_palette_16(Viewer& v) {
     return;
   }
   std::array<uint8_t, 16> regs{};
-  for (int i = 0; i < 16; ++i) regs[i] = ega_register(pal[3 * i], pal[3 * i + 1], pal[3 * i + 2]);
+  for (int i = 0; i < 16; ++i) regs[i] = ega_palette_register(v, &pal[3 * i]);
   for (int i = 0; i < 16; ++i) pal[i] = regs[i];
 }
 

@@ -34,6 +34,9 @@ void setup_reduction(Viewer& v);
 // converted one into v.display.hardware_palette, and with /s shows it at once.
 void convert_palette(Viewer& v, const uint8_t* rgb, uint16_t count, uint8_t* dest);
 void store_palette(Viewer& v, const uint8_t* converted);
+// One 8-bit R, G, B colour as an EGA palette register value for the current mode: rgbRGB
+// in the 350-line modes, the nearest intensity-and-colour value in 0Dh and 0Eh.
+uint8_t ega_palette_register(const Viewer& v, const uint8_t* rgb);
 
 // One picture line. For 16-colour lines `line` holds four planes of plane_length(v, n)
 // bytes and n is width div 8; for 256 colours one byte per pixel; for direct colour three

@@ -1,6 +1,9 @@
 // A picture's 8-bit palette in the form the current mode's hardware takes: 6-bit DAC
-// values, or EGA palette register values of the rgbRGB form.
+// values, EGA palette register values of the rgbRGB form in the 350-line modes, or the
+// nearest of the 16 colours of the 200-line modes.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "viewer/display/display_internal.h"
@@ -25,7 +28,46 @@ uint8_t ega_register(const uint8_t* rgb) {
   return value;
 }
 
+// The 16 colours a 200-line mode can show, as a monitor of that kind draws them: AAh for
+// a colour bit, 55h added by intensity, and brown (colour 6) with its green halved.
+constexpr std::array<std::array<uint8_t, 3>, 16> kCgaColours = [] {
+  std::array<std::array<uint8_t, 3>, 16> c{};
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t plus = (i & 8) ? 0x55 : 0x00;
+    c[i] = {static_cast<uint8_t>(((i & 4) ? 0xAA : 0) + plus),
+            static_cast<uint8_t>(((i & 2) ? 0xAA : 0) + plus),
+            static_cast<uint8_t>(((i & 1) ? 0xAA : 0) + plus)};
+  }
+  c[6] = {0xAA, 0x55, 0x00};
+  return c;
+}();
+
+// In the 200-line modes a palette register's bit 4 is intensity and bits 2-0 the colour:
+// the nearest of the 16 colours (smallest sum of squared differences, the lower index on a
+// tie) in that form.
+uint8_t cga_register(const uint8_t* rgb) {
+  int best = 0;
+  uint32_t best_distance = UINT32_MAX;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t distance = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = int{rgb[c]} - int{kCgaColours[i][c]};
+      distance += static_cast<uint32_t>(d * d);
+    }
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = i;
+    }
+  }
+  return static_cast<uint8_t>(((best & 8) ? 0x10 : 0x00) | (best & 7));
+}
+
 }  // namespace
+
+uint8_t ega_palette_register(const Viewer& v, const uint8_t* rgb) {
+  const uint16_t mode = v.display.geometry.mode;
+  return mode == 0x0D || mode == 0x0E ? cga_register(rgb) : ega_register(rgb);
+}
 
 void convert_palette(Viewer& v, const uint8_t* rgb, uint16_t count, uint8_t* dest) {
   const PaletteKind kind = palette_kind(v);
@@ -39,7 +81,7 @@ void convert_palette(Viewer& v, const uint8_t* rgb, uint16_t count, uint8_t* des
   } else {
     const uint16_t entries = std::min<uint16_t>(count, 16);
     std::memset(dest, 0, 16);
-    for (uint16_t i = 0; i < entries; ++i) dest[i] = ega_register(rgb + i * 3);
+    for (uint16_t i = 0; i < entries; ++i) dest[i] = ega_palette_register(v, rgb + i * 3);
   }
 }
 
