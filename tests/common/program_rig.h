@@ -129,7 +129,9 @@ class Rig {
  public:
   using Settings = std::vector<std::pair<std::string, std::string>>;
 
-  explicit Rig(const std::string& profile = "vga-vesa", const Settings& settings = {})
+  // with_viewer false leaves PIXORAM.EXE out (a start directory without the viewer).
+  explicit Rig(const std::string& profile = "vga-vesa", const Settings& settings = {},
+               bool with_viewer = true)
       : m_(make_config(profile, settings)) {
     std::string t = (fs::temp_directory_path() / "program_rig_XXXXXX").string();
     if (!::mkdtemp(t.data())) throw std::runtime_error("cannot make a scratch folder");
@@ -139,7 +141,7 @@ class Rig {
       throw std::runtime_error("cannot mount the scratch folder as C:");
     m_.dos.select_drive(2);
     m_.dos.install_program("C:\\TAM.EXE", manager::tam_program());
-    m_.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+    if (with_viewer) m_.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
     m_.dos.stdout_sink = [this](std::string_view s) { out_ += s; };
   }
   ~Rig() {

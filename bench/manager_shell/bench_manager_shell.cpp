@@ -1,0 +1,118 @@
+// The manager's start and its directory reading.
+//
+//   bench_manager_shell [RUNS]
+//
+// 1. tam from its start to the first waiting main screen, headless, against pixoram from
+//    its start to its first waiting screen (its help page), in the same process; each run
+//    in a machine built beforehand. Goal: tam within 1.5 times pixoram.
+// 2. Opening a folder of 5,000 host files with long names (500 of them listed): the
+//    directory read, the sort and the drawing of the box. Goal: under 50 ms.
+// Each figure is the median of its runs.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "manager/boxes/boxes.h"
+#include "manager/core/commands.h"
+#include "manager/shell/program.h"
+#include "platform/host/headless.h"
+#include "platform/machine.h"
+#include "viewer/control/main_flow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+struct Scratch {
+  Scratch() {
+    std::string t = (fs::temp_directory_path() / "bench_manager_XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::exit(2);
+    path = t;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// One program from its start to its first wait for input (the script is empty, so the run
+// stops there).
+double first_wait_ms(const fs::path& c, const char* program, const char* tail) {
+  pc::MachineConfig cfg;
+  pc::Machine m(cfg);
+  m.dos.mount('C', c.string());
+  m.dos.select_drive(2);
+  m.dos.install_program("C:\\TAM.EXE", manager::tam_program());
+  m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  m.dos.stdout_sink = [](std::string_view) {};
+  pc::HeadlessFrontend fe(m, "\n");
+  const auto t0 = Clock::now();
+  const int status = fe.run([&] { m.dos.run(std::string("C:\\") + program, tail); });
+  const double ms = ms_since(t0);
+  if (status != 3) std::fprintf(stderr, "%s ended with status %d before waiting\n", program, status);
+  return ms;
+}
+
+double open_folder_ms(const fs::path& c) {
+  pc::MachineConfig cfg;
+  pc::Machine m(cfg);
+  m.dos.mount('C', c.string());
+  m.dos.select_drive(2);
+  m.dos.change_directory("\\MANY");
+  manager::ManagerState s(m);
+  m.video.set_mode(3);
+  double ms = 0;
+  // The "too many files" notice waits for a key: the script gives it.
+  pc::HeadlessFrontend fe(m, "key Esc\n");
+  fe.run([&] {
+    const auto t0 = Clock::now();
+    manager::rebuild_left_box(s);
+    ms = ms_since(t0);
+  });
+  if (s.left_box.row_count < 500) std::fprintf(stderr, "only %u rows listed\n", s.left_box.row_count);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  Scratch scratch;
+  const fs::path c = scratch.path;
+  fs::create_directories(c / "PICS");
+  for (int i = 0; i < 20; ++i) std::ofstream(c / ("pic" + std::to_string(i) + ".gif")) << "GIF89a";
+  fs::create_directories(c / "MANY");
+  for (int i = 0; i < 5000; ++i)
+    std::ofstream(c / "MANY" / ("a long picture file name number " + std::to_string(i) + ".gif")) << "x";
+
+  std::vector<double> tam, pix, open;
+  for (int i = 0; i < runs; ++i) {
+    tam.push_back(first_wait_ms(c, "TAM.EXE", ""));
+    pix.push_back(first_wait_ms(c, "PIXORAM.EXE", ""));
+    open.push_back(open_folder_ms(c));
+  }
+  const double t = median(tam), p = median(pix), o = median(open);
+  std::printf("tam start to its main screen        %8.2f ms\n", t);
+  std::printf("pixoram start to its help page      %8.2f ms\n", p);
+  std::printf("ratio tam / pixoram                 %8.2f   (goal 1.5 or less)\n", p > 0 ? t / p : 0.0);
+  std::printf("open a folder of 5000 files (500)   %8.2f ms (goal under 50 ms)\n", o);
+  return 0;
+}
