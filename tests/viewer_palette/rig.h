@@ -66,7 +66,13 @@ class Frontend : public viewer_machine::Recorder {
     if (on_poll && kind == pc::PollKind::Keyboard) on_poll(hw);
     viewer_machine::Recorder::before_poll(hw, kind);
   }
+  // Called at every wait on the clock or the retrace: frame by frame during fades.
+  void on_time_wait(pc::Hardware& hw) override {
+    if (on_time) on_time(hw);
+    viewer_machine::Recorder::on_time_wait(hw);
+  }
   std::function<void(pc::Hardware&)> on_poll;
+  std::function<void(pc::Hardware&)> on_time;
 };
 
 inline std::string screen_text(pc::Hardware& hw) { return viewer_machine::screen_chars(hw.video.text_screen()); }
@@ -109,6 +115,7 @@ struct ViewerRun {
   int run(const std::string& tail, const std::string& script) {
     Frontend fe(m, script);
     fe.on_poll = on_poll;
+    fe.on_time = on_time;
     const int status = fe.run([&] { m.dos.run("C:\\PIXORAM.EXE", tail); });
     // Each screen as its 2000 characters; screens that differ in colours only are one.
     screens.clear();
@@ -131,6 +138,7 @@ struct ViewerRun {
   std::vector<std::string> screens;
   size_t events_left = 0;
   std::function<void(pc::Hardware&)> on_poll;
+  std::function<void(pc::Hardware&)> on_time;
 };
 
 }  // namespace palette_test

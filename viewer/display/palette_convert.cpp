@@ -90,7 +90,12 @@ void store_palette(Viewer& v, const uint8_t* converted) {
   palette_blank(v, kind);
   const size_t bytes = kind == PaletteKind::Dac16 ? 48 : kind == PaletteKind::Dac256 ? 768 : 16;
   std::memcpy(v.display.hardware_palette.data(), converted, bytes);
-  if (switches(v).scroll_on) palette_show(v, kind);
+  // With /s the user watches the rows arrive: the palette goes on now, and the fade-in or
+  // shutters of /u would only take the finished picture away and bring it back.
+  if (switches(v).scroll_on) {
+    palette_show(v, kind);
+    v.control.switches.fade_up = 0;
+  }
 }
 
 }  // namespace viewer
