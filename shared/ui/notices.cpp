@@ -24,10 +24,14 @@ const std::array<NoticeBox, 8>& notices() {
        {"                  Warning !", " ", "      TAM has found insufficient memory",
         "    to run PIXORAM. If you wish to view ", " any pictures or use PIXORAM, we suggest you ",
         "    exit this program and remove any TSR's", "    or any other memory resident programs ",
-        "                and try again.", " ", "                Press any key"}},
-      {27, 8, BoxKind::Message, {" No files selected ", "    in left box", " ", "   Press any key"}},
-      {27, 8, BoxKind::Message, {" No files selected ", "   in right box", " ", "   Press any key"}},
-      {24, 9, BoxKind::Message, {" All Selected files Set", "  with current options"}},
+        "                and try again.", " ", "                Press any key"},
+       NoticeEnding::AnyInput, true},
+      {27, 8, BoxKind::Message, {" No files selected ", "    in left box", " ", "   Press any key"},
+       NoticeEnding::AnyInputThenRelease},
+      {27, 8, BoxKind::Message, {" No files selected ", "   in right box", " ", "   Press any key"},
+       NoticeEnding::AnyInputThenRelease},
+      {24, 9, BoxKind::Message, {" All Selected files Set", "  with current options"},
+       NoticeEnding::TimedWithTone},
   }};
   return table;
 }
@@ -35,27 +39,24 @@ const std::array<NoticeBox, 8>& notices() {
 
 const NoticeBox& notice_box(Notice n) { return notices()[static_cast<std::size_t>(n)]; }
 
-void show_notice(Toolkit& tk, Notice n) {
-  const NoticeBox& nb = notice_box(n);
+void show_notice(Toolkit& tk, Notice n) { show_notice(tk, notice_box(n)); }
+
+void show_notice(Toolkit& tk, const NoticeBox& nb) {
   tk.input.hide_pointer();
   tk.show_box({.left = nb.column, .top = nb.row, .kind = nb.kind}, nb.text);
   tk.input.show_pointer();
-  switch (n) {
-    case Notice::OptionsApplied:
+  if (nb.sets_memory_warning) tk.memory_warning_given = true;
+  switch (nb.ending) {
+    case NoticeEnding::TimedWithTone:
       attention_tone(tk.m);
       wait_ticks(tk.m, 10);
       tk.close_box();
       return;
-    case Notice::NothingSelectedLeft:
-    case Notice::NothingSelectedRight:
+    case NoticeEnding::AnyInputThenRelease:
       tk.wait_any_input_and_close();
       tk.input.wait_buttons_released();
       return;
-    case Notice::LowMemory:
-      tk.memory_warning_given = true;
-      tk.wait_any_input_and_close();
-      return;
-    default:
+    case NoticeEnding::AnyInput:
       tk.wait_any_input_and_close();
       return;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The manager's stock warnings and messages: fixed text blocks at fixed places. Each is
-// drawn, then waits for a key or a click and closes, unless its entry says otherwise.
+// drawn, then ends as its entry says (a new notice is a table entry, not a new branch).
 #include <cstdint>
 
 #include "shared/ui/toolkit.h"
@@ -18,16 +18,27 @@ enum class Notice : uint8_t {
   OptionsApplied,        // attention tone, shown 10 ticks, closes by itself
 };
 
+// How a notice ends once drawn.
+enum class NoticeEnding : uint8_t {
+  AnyInput,             // a key or a click of the select button closes it
+  AnyInputThenRelease,  // the same, then every mouse button must be let go
+  TimedWithTone,        // the attention tone, 10 ticks, then it closes by itself
+};
+
 struct NoticeBox {
   uint8_t column = 0;
   uint8_t row = 0;
   BoxKind kind = BoxKind::Warning;
   MessageText text;
+  NoticeEnding ending = NoticeEnding::AnyInput;
+  bool sets_memory_warning = false;  // Toolkit::memory_warning_given, read by the start-up
 };
 
 const NoticeBox& notice_box(Notice n);
 
 // Draws the notice (hiding the pointer around the drawing) and runs its ending.
 void show_notice(Toolkit& tk, Notice n);
+// The same for a box of the caller's own table.
+void show_notice(Toolkit& tk, const NoticeBox& box);
 
 }  // namespace ui

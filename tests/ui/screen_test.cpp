@@ -191,6 +191,54 @@ TEST(UiScreen, FullWidthEditBoxRepaintsTheDesktopCells) {
   EXPECT_EQ(rig.shown(bottom - 2, 2).attr, ui::kDefaultScheme[ui::slot::kEditBoxEditfield]);
 }
 
+// The Move/Rename box over the desktop, as the adapter shows it: title, prompts, source,
+// the previous destination, both labels on the bottom frame, and the two desktop cells
+// under the wrapped shadow painted back.
+const std::string kMoveRenameScreen = R"(░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+┌───────────────────────────── Move/Rename file ───────────────────────────────┐
+│                                                                              │
+│ Source:                                                                      │
+│ C:\PICS\HOLIDAY.GIF                                                          │
+│                                                                              │
+│ Destination:                                                                 │
+│ D:\SLIDES\HOLIDAY.GIF                                                        │
+│                                                                              │
+└─ ESC to cancel ──────────────────────────────────────────────────  Insert   ─┘
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)";
+
+TEST(UiScreen, MoveRenameBoxAsAWholeScreen) {
+  ScreenRig rig;
+  const uint8_t main_screen = ui::kDefaultScheme[ui::slot::kMainScreen];
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c)
+      rig.tk.write_cell(static_cast<uint8_t>(r), static_cast<uint8_t>(c), main_screen, 0xB0);
+  rig.tk.box = {.left = 0, .top = 9, .fixed_width = true, .width = 76};
+  rig.tk.editor.purpose = ui::EditPurpose::MoveRename;
+  rig.tk.editor.source_path = "C:\\PICS\\HOLIDAY.GIF";
+  std::string shown;
+  rig.script.steps.push_back([&](pc::Hardware&) { shown = rig.screen_rows(); });
+  rig.key(key::kEsc);
+  auto block = rig.tk.editor.previous_block();
+  block.back() = "D:\\SLIDES\\HOLIDAY.GIF";
+  EXPECT_EQ(rig.tk.edit_line(block), ui::EditExit::Cancelled);
+  EXPECT_EQ(shown, kMoveRenameScreen);
+}
+
 TEST(UiScreen, ViewerBackgroundFill) {
   ScreenRig rig(ui::ToolkitSettings::viewer({}));
   rig.screen_pattern();
