@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos/dos_internal.h"
@@ -52,13 +53,16 @@ Outcome raise_critical(Machine& m, Dos::State& s, CriticalError e, uint16_t func
   const InterruptVector& v = s.vectors[0x24];
   // No handler of the program's own (or an error inside the handler): DOS fails the call.
   if (!v.handler || s.in_critical) return Outcome::Fail;
-  const uint16_t psp = current_psp(s);
-  e.interrupted = Registers{function_ax, bx, cx, 0, 0, 0, 0, psp, psp, 0x0202,
-                            psp, 0x0100, psp, 0xFFFE};
+  e.interrupted = call_registers(s, function_ax, bx, cx);
+  // The handler's own DOS calls note theirs; a Retry repeats this one.
   struct InHandler {
     Dos::State& st;
-    explicit InHandler(Dos::State& x) : st(x) { st.in_critical = true; }
-    ~InHandler() { st.in_critical = false; }
+    Registers call;
+    explicit InHandler(Dos::State& x) : st(x), call(x.call) { st.in_critical = true; }
+    ~InHandler() {
+      st.in_critical = false;
+      st.call = call;
+    }
   };
   CriticalAnswer answer;
   {
@@ -80,6 +84,60 @@ Outcome raise_critical(Machine& m, Dos::State& s, CriticalError e, uint16_t func
 }
 
 }  // namespace
+
+void set_image_layout(Process& p) {
+  p.code_segment = static_cast<uint16_t>(p.psp_segment + kImageCodeOffset);
+  p.data_segment = static_cast<uint16_t>(p.psp_segment + kImageDataOffset);
+  p.stack_segment = p.data_segment;
+  p.stack_top = kImageStackTop;
+  p.image_paragraphs = kProgramParagraphs;
+}
+
+namespace {
+
+// Puts an ASCIIZ path where the calling program would have it, when that place is in the
+// program's own block (a program may have shrunk its block below its image).
+uint16_t place_name(Machine& m, const Dos::State& s, uint16_t offset, std::string_view name) {
+  const uint16_t psp = current_psp(s);
+  const uint16_t data = static_cast<uint16_t>(psp + kImageDataOffset);
+  const uint32_t end = uint32_t{psp} + block_size(s, psp);
+  const size_t n = std::min<size_t>(name.size(), 127);
+  if (uint32_t{data} + (offset + n + 1 + 15) / 16 <= end) {
+    const uint32_t at = linear(data, offset);
+    for (size_t i = 0; i < n; ++i) m.mem.write8(at + static_cast<uint32_t>(i), static_cast<uint8_t>(name[i]));
+    m.mem.write8(at + static_cast<uint32_t>(n), 0);
+  }
+  return offset;
+}
+
+}  // namespace
+
+void begin_call(Machine& m, Dos::State& s, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx,
+                std::string_view name, std::string_view second) {
+  Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = name.empty() ? dx : place_name(m, s, kNameBuffer, name);
+  if (!second.empty()) r.di = place_name(m, s, kSecondNameBuffer, second);
+  s.call = r;
+}
+
+Registers call_registers(const Dos::State& s, uint16_t function_ax, uint16_t bx, uint16_t cx) {
+  Registers r = s.call;
+  if (r.ax != function_ax) r = Registers{function_ax, bx, cx};
+  const uint16_t psp = current_psp(s);
+  const uint16_t data = static_cast<uint16_t>(psp + kImageDataOffset);
+  r.ds = data;
+  r.es = data;
+  r.ss = data;
+  r.sp = static_cast<uint16_t>(kImageStackTop - kCallStackDepth);
+  r.bp = static_cast<uint16_t>(r.sp + 0x10);  // the calling routine's frame
+  r.cs = static_cast<uint16_t>(psp + kImageCodeOffset);
+  r.ip = static_cast<uint16_t>(kCallStubs + (function_ax >> 8) * 4 + 2);  // after INT 21h
+  r.flags = 0x0202;  // interrupts on
+  return r;
+}
 
 Outcome critical(Machine& m, Dos::State& s, uint8_t drive, uint8_t code, uint8_t area,
                  bool write, uint16_t function_ax, uint16_t bx, uint16_t cx) {

@@ -22,7 +22,16 @@
 //   device shows under an alias ("nul.gif" as NUL~1.GIF).
 // - Built-in programs are installed at DOS paths and show there as 512-byte EXE files;
 //   EXEC of such a path runs a fresh instance as a child, EXEC of any other file fails with
-//   0Bh. Batch lines find a program by path or, leniently, by its bare name.
+//   0Bh, and of a path where no program is (a missing drive, directory or file) with 2.
+//   Batch lines find a program by its path (with or without .EXE) or, leniently, by a bare
+//   name wherever it is installed; a name with a drive or directory is looked for there only.
+// - Memory: a program, top-level or child, is given all of the largest free block, as DOS
+//   gives an EXE; a child that does not find room for its image fails with error 8. Its
+//   start-up code then keeps it all or gives back what lies beyond the image
+//   (Program::startup_memory), so a program that keeps it must shrink (4Ah) before EXEC.
+//   The image is PSP, code, then the data segment with the stack at its top (Process).
+// - A critical-error handler sees the registers of the call that failed: AX to DI as the
+//   program passed them (a path at DS:DX in the program's data segment), its own segments.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -501,6 +501,7 @@ uint8_t Dos::current_drive() {
 
 DosResult Dos::change_directory(std::string_view path) {
   m_.hw.activity.work();
+  begin_call(m_, *s_, 0x3B00, 0, 0, 0, path);
   uint16_t err = 0;
   auto p = parse_path(m_, *s_, path, false, err);
   if (!p) return fail(*s_, kPathNotFound);
@@ -524,6 +525,7 @@ DosResult Dos::current_directory(uint8_t drive, std::string& out) {
 
 FreeSpace Dos::free_space(uint8_t drive) {
   m_.hw.activity.work();
+  begin_call(m_, *s_, 0x3600, 0, 0, drive);
   const uint8_t d = drive == 0 ? s_->current_drive : static_cast<uint8_t>(drive - 1);
   if (!drive_exists(m_, *s_, d)) {
     set_extended(*s_, kBadDrive);

@@ -107,6 +107,7 @@ DosResult Dos::open(std::string_view path, uint8_t mode) {
   const uint8_t access = mode & 7;
   if (access > 2) return fail(*s_, kBadAccess);
   const uint16_t ax = static_cast<uint16_t>(0x3D00 | mode);
+  begin_call(m_, *s_, ax, 0, 0, 0, path);
   uint16_t err = 0;
   auto r = resolve(m_, *s_, path, ax, err);
   if (!r) return fail(*s_, err);
@@ -145,6 +146,7 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
                       bool exclusive) {
   m.hw.activity.work();
   const uint16_t ax = exclusive ? 0x5B00 : 0x3C00;
+  begin_call(m, s, ax, 0, attributes, 0, path);
   if (attributes & 0x18) return fail(s, kAccessDenied);
   uint16_t err = 0;
   auto r = resolve(m, s, path, ax, err);
@@ -219,6 +221,7 @@ DosResult Dos::close(uint16_t handle) {
 DosResult Dos::remove(std::string_view path) {
   m_.hw.activity.work();
   uint16_t err = 0;
+  begin_call(m_, *s_, 0x4100, 0, 0, 0, path);
   auto r = resolve(m_, *s_, path, 0x4100, err);
   if (!r) return fail(*s_, err);
   if (device_of(*r)) return fail(*s_, kAccessDenied);
@@ -240,6 +243,7 @@ DosResult Dos::read(uint16_t handle, std::span<uint8_t> buffer) {
   m_.hw.activity.work();
   if (!handle_of(*s_, handle)) return fail(*s_, kInvalidHandle);
   if (buffer.size() > 0xFFFF) buffer = buffer.first(0xFFFF);
+  begin_call(m_, *s_, 0x3F00, handle, static_cast<uint16_t>(buffer.size()), kIoBuffer);
   {
     OpenFile& f = s_->files[handle];
     if (f.device == 1) {
@@ -305,6 +309,7 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
   m_.hw.activity.work();
   if (!handle_of(*s_, handle)) return fail(*s_, kInvalidHandle);
   if (bytes.size() > 0xFFFF) bytes = bytes.first(0xFFFF);
+  begin_call(m_, *s_, 0x4000, handle, static_cast<uint16_t>(bytes.size()), kIoBuffer);
   {
     OpenFile& f = s_->files[handle];
     if (f.device == 1 || f.device == 2) {
@@ -463,6 +468,7 @@ DosResult Dos::ioctl_device_info(uint16_t handle) {
 DosResult Dos::get_attributes(std::string_view path) {
   m_.hw.activity.work();
   uint16_t err = 0;
+  begin_call(m_, *s_, 0x4300, 0, 0, 0, path);
   auto r = resolve(m_, *s_, path, 0x4300, err);
   if (!r) return fail(*s_, err);
   if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
@@ -472,6 +478,7 @@ DosResult Dos::get_attributes(std::string_view path) {
 DosResult Dos::set_attributes(std::string_view path, uint16_t attributes) {
   m_.hw.activity.work();
   uint16_t err = 0;
+  begin_call(m_, *s_, 0x4301, 0, attributes, 0, path);
   auto r = resolve(m_, *s_, path, 0x4301, err);
   if (!r) return fail(*s_, err);
   if (r->path.parts.empty() || !r->entry) return fail(*s_, kFileNotFound);
@@ -505,6 +512,7 @@ uint32_t Dos::dta() {
 DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   m_.hw.activity.work();
   uint16_t err = 0;
+  begin_call(m_, *s_, 0x4E00, 0, attributes, 0, pattern);
   auto p = parse_path(m_, *s_, pattern, true, err);
   if (!p) return fail(*s_, err == kFileNotFound ? kFileNotFound : kPathNotFound);
   if (p->parts.empty()) return fail(*s_, kNoMoreFiles);

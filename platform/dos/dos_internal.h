@@ -132,6 +132,15 @@ uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool direct
 
 // Processes.
 uint16_t current_psp(const Dos::State& s);
+// Notes the registers of the DOS call a function stands for (AX, BX, CX, DX; a path passed
+// to it is put into the calling process's data segment at DS:DX, a second one at ES:DI), so
+// a critical error during the call shows the handler that call.
+void begin_call(Machine& m, Dos::State& s, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+                uint16_t dx = 0, std::string_view name = {}, std::string_view second = {});
+// The registers of the call in progress, with the segments of the calling process's image.
+Registers call_registers(const Dos::State& s, uint16_t function_ax, uint16_t bx, uint16_t cx);
+// Fills in where a process's image lies.
+void set_image_layout(Process& p);
 void close_process_files(Dos::State& s, uint16_t psp);
 
 // Memory arena.
@@ -139,6 +148,14 @@ void reset_arena(Machine& m, Dos::State& s);
 void free_owned(Machine& m, Dos::State& s, uint16_t owner);
 std::optional<uint16_t> allocate_for(Machine& m, Dos::State& s, uint16_t paragraphs,
                                      uint16_t owner);
+uint16_t largest_free_block(const Dos::State& s);
+// Size of the block at a segment (0 when there is none).
+uint16_t block_size(const Dos::State& s, uint16_t segment);
+void change_owner(Machine& m, Dos::State& s, uint16_t from, uint16_t to);
+// Grows the block at a segment over the free block right behind it.
+void grow_over_free(Machine& m, Dos::State& s, uint16_t segment);
+// Cuts the block at a segment to a size, freeing the rest.
+void shrink_block(Machine& m, Dos::State& s, uint16_t segment, uint16_t paragraphs);
 // The top-level program's environment and PSP segments (fixed, after reset_arena).
 uint16_t shell_environment_segment();
 uint16_t shell_psp_segment();

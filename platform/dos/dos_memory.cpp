@@ -51,6 +51,49 @@ uint16_t largest_free(const Dos::State& s) {
 
 namespace dosk {
 
+uint16_t largest_free_block(const Dos::State& s) { return largest_free(s); }
+
+uint16_t block_size(const Dos::State& s, uint16_t segment) {
+  for (const auto& b : s.arena)
+    if (b.segment == segment) return b.paragraphs;
+  return 0;
+}
+
+void change_owner(Machine& m, Dos::State& s, uint16_t from, uint16_t to) {
+  for (auto& b : s.arena)
+    if (b.owner == from) b.owner = to;
+  write_mcbs(m, s);
+}
+
+void grow_over_free(Machine& m, Dos::State& s, uint16_t segment) {
+  for (size_t i = 0; i + 1 < s.arena.size(); ++i) {
+    MemBlock& b = s.arena[i];
+    const MemBlock& next = s.arena[i + 1];
+    if (b.segment != segment) continue;
+    if (next.owner == 0 && next.segment == b.segment + b.paragraphs + 1) {
+      b.paragraphs = static_cast<uint16_t>(b.paragraphs + 1 + next.paragraphs);
+      s.arena.erase(s.arena.begin() + static_cast<long>(i) + 1);
+    }
+    break;
+  }
+  write_mcbs(m, s);
+}
+
+void shrink_block(Machine& m, Dos::State& s, uint16_t segment, uint16_t paragraphs) {
+  for (size_t i = 0; i < s.arena.size(); ++i) {
+    MemBlock& b = s.arena[i];
+    if (b.segment != segment || b.paragraphs <= paragraphs) continue;
+    const uint16_t rest = static_cast<uint16_t>(b.paragraphs - paragraphs);
+    b.paragraphs = paragraphs;
+    s.arena.insert(s.arena.begin() + static_cast<long>(i) + 1,
+                   MemBlock{static_cast<uint16_t>(segment + paragraphs + 1),
+                            static_cast<uint16_t>(rest - 1), 0});
+    merge_free(s);
+    break;
+  }
+  write_mcbs(m, s);
+}
+
 uint16_t shell_environment_segment() { return kArenaStart + 1; }
 uint16_t shell_psp_segment() { return kArenaStart + 1 + kEnvironmentParagraphs + 1; }
 

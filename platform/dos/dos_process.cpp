@@ -103,33 +103,40 @@ class ProcessScope {
 };
 
 // Runs one process to its end and returns its exit code (4Dh's AX is kept as well).
+//
+// DOS gives the program all of the largest free block, as for an EXE that asks for the
+// most; a child that does not find room for its image fails with error 8. The program's
+// start-up code then gives back what lies beyond its image, unless it keeps it all.
 uint8_t launch(Machine& m, Dos::State& s, const ProgramFactory& factory,
                const std::string& path, std::string_view tail, bool top_level, bool& no_memory) {
   no_memory = false;
-  uint16_t env = 0, psp = 0, block_end = 0;
+  std::unique_ptr<Program> program = factory();
+  const bool keep_all = program->startup_memory() == StartupMemory::KeepAll;
+  uint16_t env = 0, psp = 0;
   const uint16_t parent = current_psp(s);
   if (top_level) {
     reset_arena(m, s);
     env = shell_environment_segment();
     psp = shell_psp_segment();
+    if (keep_all) grow_over_free(m, s, psp);
   } else {
-    auto block = allocate_for(m, s, kProgramParagraphs, 0xFFFF);
+    // The environment first, then the program in the largest block that is left.
+    auto env_block = allocate_for(m, s, kEnvironmentParagraphs, 0xFFFF);
+    const uint16_t largest = largest_free_block(s);
+    auto block = env_block && largest >= kProgramParagraphs
+                     ? allocate_for(m, s, largest, 0xFFFF)
+                     : std::nullopt;
     if (!block) {
-      no_memory = true;
-      return 0;
-    }
-    auto env_block = allocate_for(m, s, kEnvironmentParagraphs, *block);
-    if (!env_block) {
       free_owned(m, s, 0xFFFF);
       no_memory = true;
       return 0;
     }
     psp = *block;
     env = *env_block;
-    for (auto& b : s.arena)
-      if (b.owner == 0xFFFF) b.owner = psp;
+    change_owner(m, s, 0xFFFF, psp);
+    if (!keep_all) shrink_block(m, s, psp, kProgramParagraphs);
   }
-  block_end = static_cast<uint16_t>(psp + kProgramParagraphs);
+  const uint16_t block_end = static_cast<uint16_t>(psp + block_size(s, psp));
   write_environment(m.mem, env, path);
   write_psp(m, s, psp, env, parent, block_end, tail);
   ProcessRecord rec;
@@ -146,7 +153,7 @@ uint8_t launch(Machine& m, Dos::State& s, const ProgramFactory& factory,
     s.dta = linear(psp, 0x80);
     s.termination_type = 0;
     Process process{m, psp, std::string(tail.substr(0, std::min<size_t>(tail.size(), 126))), path};
-    std::unique_ptr<Program> program = factory();
+    set_image_layout(process);
     try {
       program->main(process);
     } catch (const ProcessExit& e) {
@@ -172,6 +179,8 @@ std::optional<std::pair<std::string, ProgramFactory>> find_program(Machine& m, D
       if (it != s.programs.end()) return *it;
     }
   }
+  // A name with a drive or a directory names one place, and the program is there or not.
+  if (name.find_first_of(":\\/") != std::string_view::npos) return std::nullopt;
   // Leniently, a program's bare name finds it wherever it is installed.
   const std::string want = without_extension(dosname::to_upper(file_part(std::string(name))));
   const std::string ext = dosname::to_upper(file_part(std::string(name))).substr(want.size());
@@ -193,13 +202,16 @@ void Dos::install_program(std::string_view dos_path, ProgramFactory factory) {
 
 DosResult Dos::exec(std::string_view path, std::string_view command_tail) {
   m_.hw.activity.work();
+  begin_call(m_, *s_, 0x4B00, kIoBuffer, 0, 0, path);  // ES:BX: the parameter block
   uint16_t err = 0;
+  // Whatever part of the path is missing (the drive, a directory, the file), nothing is
+  // there to run: error 2, as COMMAND's "Bad command or file name" is for a typed line.
   auto p = parse_path(m_, *s_, path, false, err);
-  if (!p) return fail(*s_, err);
+  if (!p) return fail(*s_, kFileNotFound);
   auto it = s_->programs.find(p->text());
   if (it == s_->programs.end()) {
     auto r = resolve(m_, *s_, path, 0x4B00, err);
-    if (!r) return fail(*s_, err);
+    if (!r) return fail(*s_, err == kPathNotFound ? uint16_t{kFileNotFound} : err);
     if (!r->entry || r->entry->directory) return fail(*s_, kFileNotFound);
     return fail(*s_, kBadFormat);  // a file, but none of the machine's programs
   }

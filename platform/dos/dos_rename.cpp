@@ -41,6 +41,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 DosResult Dos::rename(std::string_view from, std::string_view to) {
   m_.hw.activity.work();
   constexpr uint16_t kAx = 0x5600;
+  begin_call(m_, *s_, kAx, 0, 0, 0, from, to);
   uint16_t err = 0;
   auto src = resolve(m_, *s_, from, kAx, err);
   if (!src) return fail(*s_, err);

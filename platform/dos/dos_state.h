@@ -36,6 +36,18 @@ inline constexpr uint16_t kArenaStart = 0x0140;
 inline constexpr uint16_t kArenaLimit = 0xA000;        // end of conventional memory
 inline constexpr uint16_t kProgramParagraphs = 0x0400; // a loaded program's block (16 KB)
 inline constexpr uint16_t kEnvironmentParagraphs = 0x0010;
+// A loaded program's image inside its block: PSP, code, then the data segment with the
+// stack at its top (the small model's SS = DS). A DOS call is made from the program's call
+// stub for that function, with the stack a little below its top and the names it passes in
+// the data segment.
+inline constexpr uint16_t kImageCodeOffset = 0x0010;   // paragraphs after the PSP
+inline constexpr uint16_t kImageDataOffset = 0x0210;
+inline constexpr uint16_t kImageStackTop = (kProgramParagraphs - kImageDataOffset) * 16;
+inline constexpr uint16_t kCallStackDepth = 0x0040;
+inline constexpr uint16_t kCallStubs = 0x0010;         // IP of function AH's stub: + AH * 4
+inline constexpr uint16_t kNameBuffer = 0x0100;        // DS:DX of a path passed to DOS
+inline constexpr uint16_t kSecondNameBuffer = 0x0180;  // ES:DI of a second one (56h)
+inline constexpr uint16_t kIoBuffer = 0x0200;          // DS:DX of a read or write buffer
 // The current-directory table and the entry of zeros that ends it stay clear of the
 // device headers, and everything stays below the arena.
 static_assert(kCdsOffset + 27 * kCdsEntrySize <= kDiskDeviceHeader);
@@ -150,6 +162,9 @@ struct Dos::State {
   bool in_critical = false;
   uint8_t termination_type = 0;        // set while a process is being ended
   std::optional<uint8_t> pending_scan; // second half of an extended key (06h, 07h)
+  // The registers of the DOS call being made (AX to DI), as the critical-error handler
+  // sees the interrupted call.
+  Registers call;
 };
 
 }  // namespace pc

@@ -18,15 +18,19 @@ namespace fs = std::filesystem;
 
 class LambdaProgram : public pc::Program {
  public:
-  explicit LambdaProgram(std::function<void(pc::Process&)> f) : f_(std::move(f)) {}
+  LambdaProgram(std::function<void(pc::Process&)> f, pc::StartupMemory memory)
+      : f_(std::move(f)), memory_(memory) {}
   void main(pc::Process& p) override { f_(p); }
+  pc::StartupMemory startup_memory() const override { return memory_; }
 
  private:
   std::function<void(pc::Process&)> f_;
+  pc::StartupMemory memory_;
 };
 
-inline pc::ProgramFactory program(std::function<void(pc::Process&)> f) {
-  return [f] { return std::make_unique<LambdaProgram>(f); };
+inline pc::ProgramFactory program(std::function<void(pc::Process&)> f,
+                                  pc::StartupMemory memory = pc::StartupMemory::ReleaseRest) {
+  return [f, memory] { return std::make_unique<LambdaProgram>(f, memory); };
 }
 
 class TempDir {

@@ -217,14 +217,18 @@ TEST_F(DosMachine, BatchFileRunsEachLineAndTheStashCarries) {
     auto& mem = p.machine.mem;
     mem.set_bda8(pc::bda::kStash, static_cast<uint8_t>(mem.bda8(pc::bda::kStash) + 1));
   });
+  // A program named with a drive or a directory is looked for there only.
+  fs::create_directories(c / "sub");
   write_file(c / "show.bat",
              "@ECHO OFF\r\nREM a slide show\r\nVIEW a.gif /c\r\nview.exe b.gif\r\n"
-             "NOSUCH x\r\nC:\\VIEW c.gif\r\nECHO done\r\n");
+             "NOSUCH x\r\nC:\\VIEW c.gif\r\nX:\\VIEW d.gif\r\nC:\\SUB\\VIEW e.gif\r\n"
+             "\\NODIR\\VIEW.EXE f.gif\r\nECHO done\r\n");
   m.mem.set_bda8(pc::bda::kStash, 0);
   m.dos.run_batch("SHOW.BAT");
   EXPECT_EQ(tails, (std::vector<std::string>{" a.gif /c", " b.gif", " c.gif"}));
   EXPECT_EQ(m.mem.bda8(pc::bda::kStash), 3);
-  EXPECT_EQ(out, "Bad command or file name\r\ndone\r\n");
+  const std::string bad = "Bad command or file name\r\n";
+  EXPECT_EQ(out, bad + bad + bad + bad + "done\r\n");
 }
 
 TEST_F(DosMachine, CtrlCLeftByAProgramAsksToTerminate) {
