@@ -69,9 +69,7 @@ class Mouse {
   void set_show_count(int n) { show_count_ = n; }
   void set_x_limits(int min, int max);
   void set_y_limits(int min, int max);
-  int min_x() const { return min_x_; }
   int max_x() const { return max_x_; }
-  int min_y() const { return min_y_; }
   int max_y() const { return max_y_; }
   struct Counter {
     uint16_t count = 0;

@@ -48,7 +48,6 @@ class Pit {
   void clear_tones() { tones_.clear(); }
   // What the speaker does now.
   SpeakerState speaker() const;
-  uint16_t channel2_divisor() const { return divisor_; }
 
   // Brings the BIOS tick count (0040:006Ch) and the midnight flag (0040:0070h) up to the
   // machine's clock, as the timer interrupt would have kept them. Does not read the clock
