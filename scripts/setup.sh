@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libsdl2-dev libpng-dev zlib1g-dev libncurses-dev
   libgif-dev libtiff-dev giflib-tools libtiff-tools
-  console-data xvfb xauth
+  console-data xvfb xauth xdotool
 )
 
 missing=()

@@ -10,7 +10,8 @@
 
 namespace pc {
 
-bool write_file_whole(const std::string& path, std::string_view bytes) {
+namespace {
+bool write_beside(const std::string& path, std::string_view bytes, bool replace) {
   namespace fs = std::filesystem;
   // Beside the target, so that the rename stays on one file system.
   fs::path target(path);
@@ -33,9 +34,27 @@ bool write_file_whole(const std::string& path, std::string_view bytes) {
   ::umask(mask);
   ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  int err = 0;
+  if (ok && replace) {
+    ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  } else if (ok) {
+    // link() puts the complete file in place only where no file is.
+    ok = ::link(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) err = errno;
+    ::unlink(tmp.c_str());
+  }
   if (!ok) std::remove(tmp.c_str());
+  if (err) errno = err;
   return ok;
+}
+}  // namespace
+
+bool write_file_whole(const std::string& path, std::string_view bytes) {
+  return write_beside(path, bytes, true);
+}
+
+bool write_file_new(const std::string& path, std::string_view bytes) {
+  return write_beside(path, bytes, false);
 }
 
 }  // namespace pc

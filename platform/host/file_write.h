@@ -10,5 +10,8 @@ namespace pc {
 
 // Writes bytes as the file path. False when it cannot; the old file, if any, is untouched.
 bool write_file_whole(const std::string& path, std::string_view bytes);
+// The same, but never in place of an existing file: false with errno EEXIST when path is
+// taken (also when another process takes it in the meantime).
+bool write_file_new(const std::string& path, std::string_view bytes);
 
 }  // namespace pc

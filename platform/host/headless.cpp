@@ -146,7 +146,10 @@ void HeadlessFrontend::stop_waiting(Hardware& hw, const std::string& why) {
   throw HostStop{3, why + where};
 }
 
+void HeadlessFrontend::on_time_wait(Hardware&) { throw_if_stop_requested(); }
+
 void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
+  throw_if_stop_requested();
   if (next_ >= events_.size()) return;
   const ScriptEvent& ev = events_[next_];
   if (kind == PollKind::Keyboard) {
@@ -167,6 +170,7 @@ void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
 }
 
 void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
+  throw_if_stop_requested();
   // A key still waits although the program went idle: it is not reading the keyboard.
   if (!hw.keyboard.empty()) {
     if (!clock_was_read && ++unread_keys_ > kUnreadKeyLimit)

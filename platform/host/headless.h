@@ -31,13 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontend.h"
 #include "platform/host/screen_files.h"
 #include "platform/host/script.h"
 #include "platform/machine.h"
 
 namespace pc {
 
-class HeadlessFrontend : public HostHooks {
+class HeadlessFrontend : public Frontend {
  public:
   // Parses the script; throws std::invalid_argument("line N: ...") on a bad line.
   HeadlessFrontend(Machine& m, std::string script_text = {}, std::string screenshot_path = {});
@@ -45,9 +46,9 @@ class HeadlessFrontend : public HostHooks {
 
   // Attaches itself, runs fn, detaches; returns 0 when fn returns, or the status of a
   // HostStop (3 = script used up while idle, 4 = virtual time cap).
-  int run(const std::function<void()>& fn);
+  int run(const std::function<void()>& fn) override;
   // The one-line messages of the run (each ends in a newline).
-  const std::string& stderr_text() const { return stderr_text_; }
+  const std::string& stderr_text() const override { return stderr_text_; }
   // Files saved so far, in order.
   std::vector<std::string> shots_taken() const { return shots_; }
   // Script events not yet applied.
@@ -63,6 +64,7 @@ class HeadlessFrontend : public HostHooks {
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
+  void on_time_wait(Hardware& hw) override;
 
  private:
   bool apply_input(Hardware& hw, const ScriptEvent& ev);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/host/file_write.h"
@@ -100,10 +101,10 @@ std::string text_dump(const TextScreen& s) {
   return out;
 }
 
-bool write_png(const Frame& frame, const std::string& path) {
+std::string png_bytes(const Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
-    return false;
+    return {};
   std::vector<uint8_t> rgb(frame.pixels.size() * 3);
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     rgb[i * 3] = static_cast<uint8_t>(frame.pixels[i] >> 16);
@@ -115,20 +116,74 @@ bool write_png(const Frame& frame, const std::string& path) {
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
-  // Encoded in memory first, then written whole: a failed write never leaves half a file
-  // or takes an earlier screenshot of the same name away.
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
     png_image_free(&image);
-    return false;
+    return {};
   }
   std::string bytes(size, '\0');
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
     png_image_free(&image);
-    return false;
+    return {};
   }
   bytes.resize(size);
-  return write_file_whole(path, bytes);
+  return bytes;
+}
+
+bool write_png(const Frame& frame, const std::string& path) {
+  // Encoded in memory first, then written whole: a failed write never leaves half a file
+  // or takes an earlier screenshot of the same name away.
+  std::string bytes = png_bytes(frame);
+  return !bytes.empty() && write_file_whole(path, bytes);
+}
+
+std::string save_numbered_png(const Frame& frame, const std::string& dir,
+                              const std::string& prefix, int& next) {
+  std::string bytes = png_bytes(frame);
+  if (bytes.empty()) return {};
+  if (next < 1) next = 1;
+  for (int tries = 0; tries < 100000; ++tries, ++next) {
+    std::string path = (dir.empty() || dir == "." ? std::string() : dir + "/") + prefix + "-" +
+                       std::to_string(next) + ".png";
+    if (write_file_new(path, bytes)) {
+      ++next;
+      return path;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+Rect fit_4_3(int w, int h) {
+  Rect r;
+  r.w = w;
+  r.h = w * 3 / 4;
+  if (r.h > h) {
+    r.h = h;
+    r.w = h * 4 / 3;
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+Frame scale_frame(const Frame& f, int w, int h) {
+  Frame out;
+  if (f.width <= 0 || f.height <= 0 || w <= 0 || h <= 0) return out;
+  out.width = w;
+  out.height = h;
+  out.refresh_hz = f.refresh_hz;
+  out.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::vector<int> src_x(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x)
+    src_x[static_cast<size_t>(x)] = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * f.width / (2 * w));
+  for (int y = 0; y < h; ++y) {
+    int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * f.height / (2 * h));
+    const uint32_t* row = &f.pixels[static_cast<size_t>(sy) * static_cast<size_t>(f.width)];
+    uint32_t* dst = &out.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+    for (int x = 0; x < w; ++x) dst[x] = row[src_x[static_cast<size_t>(x)]];
+  }
+  return out;
 }
 
 std::optional<Frame> read_png(const std::string& path) {

@@ -29,6 +29,24 @@ std::string text_rows(const TextScreen& screen);
 
 // Writes the frame as an 8-bit RGB PNG. False (and nothing left behind) when it cannot.
 bool write_png(const Frame& frame, const std::string& path);
+// The PNG file of a frame, in memory. Empty when the frame is empty.
+std::string png_bytes(const Frame& frame);
+// Saves the frame as DIR/PREFIX-N.png with N the first number from `next` on that no file
+// has (earlier screenshots are never replaced), and moves `next` past it. Returns the path,
+// or empty when it cannot be written.
+std::string save_numbered_png(const Frame& frame, const std::string& dir,
+                              const std::string& prefix, int& next);
+
+// Where a picture of a 4:3 monitor goes in an area of w x h: the largest 4:3 rectangle,
+// centred.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+Rect fit_4_3(int w, int h);
+// The frame stretched to w x h with sharp pixels (each target pixel takes the source pixel
+// under its centre), as the window shows it.
+Frame scale_frame(const Frame& frame, int w, int h);
+
 // Reads an 8-bit RGB or RGBA PNG back into a frame (alpha dropped). Empty on failure.
 std::optional<Frame> read_png(const std::string& path);
 

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/frontend.h"
 #include "platform/machine.h"
 
 namespace pc {
 
-class TerminalFrontend : public HostHooks {
+class TerminalFrontend : public Frontend {
  public:
   explicit TerminalFrontend(Machine& m);
   ~TerminalFrontend() override;
@@ -20,10 +21,10 @@ class TerminalFrontend : public HostHooks {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Takes over the terminal. Returns an error line (empty on success).
-  std::string open();
+  std::string open() override;
   // Attaches itself, runs fn, gives the terminal back; 0 or the status of a HostStop.
-  int run(const std::function<void()>& fn);
-  const std::string& stderr_text() const { return stderr_text_; }
+  int run(const std::function<void()>& fn) override;
+  const std::string& stderr_text() const override { return stderr_text_; }
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;

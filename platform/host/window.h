@@ -5,7 +5,10 @@
 // mouse (640x200 virtual pixels in text modes), the speaker through SDL audio.
 //
 // Keys of the window itself (never passed to the program): F11 or Alt-Enter toggles full
-// screen; F12 saves the screen as NAME-N.png in the current host directory.
+// screen; F12 saves the screen as NAME-N.png in the current host directory, N the first
+// number no file has yet, at the 4:3 size the window shows it, and says where in one line
+// on standard error and for a few seconds in the title. The title names the program and
+// what it shows ("pixoram - pic.gif /u").
 //
 // The window is a module of its own (libpt_window.so, built from platform/host/window/),
 // the only part of the host that links SDL2. SDL brings some fifty display, sound and codec
@@ -18,15 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/hardware/activity.h"
+#include "platform/host/frontend.h"
 
 namespace pc {
 
 class Machine;
 
 struct WindowOptions {
-  std::string title = "PC";
-  std::string shot_prefix = "screen";  // F12 files: PREFIX-N.png
+  std::string title = "PC";            // the program's name; the subject follows it
+  std::string shot_prefix = "screen";  // F12 files: PREFIX-N.png, N the next free number
+  std::string shot_dir = ".";          // where F12 files go
   bool audio = true;
   bool fullscreen = false;
   int width = 960;  // initial window size
@@ -34,15 +38,7 @@ struct WindowOptions {
 };
 
 // What host_main needs of a window frontend; the module's class implements it.
-class WindowHost : public HostHooks {
- public:
-  // Opens the window. Returns an error line (empty on success).
-  virtual std::string open() = 0;
-  // Attaches itself, runs fn, detaches; 0 or the status of a HostStop.
-  virtual int run(const std::function<void()>& fn) = 0;
-  // Messages for standard error collected during the run (one per line).
-  virtual const std::string& stderr_text() const = 0;
-};
+class WindowHost : public Frontend {};
 
 // True when a display server is named in the environment ($DISPLAY or $WAYLAND_DISPLAY).
 bool display_available();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <SDL.h>
 
 #include "platform/hardware/keyboard.h"
+#include "platform/host/screen_files.h"
 #include "platform/host/window/window_frontend.h"
 #include "platform/machine.h"
 
@@ -179,6 +184,100 @@ TEST(HostWindow, PointerIsABlockInTextModesAndAnArrowInGraphicsModes) {
       EXPECT_EQ(at(shown, c.outline_x, c.wy), 0x000000u);  // the arrow's black outline
     }
   }
+}
+
+// One real key, typed by xdotool through the X server into the window, while the program
+// waits for a key with no time limit: the first key must reach the program, once.
+TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.FirstKeyOfAnUntimedWaitReachesTheProgramOnce")) return;
+    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
+  }
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is not installed (make test installs it)";
+  MachineConfig cfg;
+  cfg.time = TimeMode::Real;
+  Machine m(cfg);
+  WindowOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 240;
+  o.title = "pt-key-test-" + std::to_string(::getpid());
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  // The window takes the focus and gets one key; xdotool waits for the window to appear.
+  std::thread typist([&] {
+    std::string cmd = "timeout 20 xdotool search --sync --name '^" + o.title +
+                      "$' windowfocus --sync key --delay 50 x >/dev/null 2>&1";
+    (void)std::system(cmd.c_str());
+  });
+  std::vector<uint16_t> keys;
+  int status = w.run([&] {
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + std::chrono::seconds(20);
+    while (keys.empty() && Clock::now() < give_up)
+      if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+    // A second key word for the same key would come in now.
+    const auto settle = Clock::now() + std::chrono::milliseconds(400);
+    while (Clock::now() < settle)
+      if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+  });
+  typist.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, std::vector<uint16_t>{0x2D78});
+}
+
+TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere")) return;
+    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "host_window_f12";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // An earlier screenshot is never replaced: numbering goes on past it.
+  std::ofstream(dir / "pixoram-1.png") << "earlier";
+
+  Machine m;
+  m.video.set_mode(0x13);  // 320x200: shown 4:3, so the file is taller than the mode
+  WindowOptions o;
+  o.audio = false;
+  o.width = 640;
+  o.height = 600;
+  o.title = "pixoram";
+  o.shot_prefix = "pixoram";
+  o.shot_dir = dir.string();
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  w.set_subject("pic.gif /u");
+  EXPECT_EQ(w.title(), "pixoram - pic.gif /u");
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(1))), "pixoram - pic.gif /u");
+  w.present();
+  w.pump_events();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_NONE);
+    push_key(SDL_KEYUP, SDL_SCANCODE_F12, KMOD_NONE);
+    w.pump_events();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(m.hw.keyboard.empty()) << "F12 belongs to the window, not the program";
+  std::ifstream earlier(dir / "pixoram-1.png");
+  std::string kept((std::istreambuf_iterator<char>(earlier)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "earlier");
+  for (const char* name : {"pixoram-2.png", "pixoram-3.png"}) {
+    SCOPED_TRACE(name);
+    auto shot = read_png((dir / name).string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 640);  // the 640x480 the 640x600 window shows, not 320x200
+    EXPECT_EQ(shot->height, 480);
+    EXPECT_NE(said.find((dir / name).string()), std::string::npos) << said;
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(1))).find("saved " + (dir / "pixoram-3.png").string()),
+            std::string::npos);
+  fs::remove_all(dir);
 }
 
 }  // namespace

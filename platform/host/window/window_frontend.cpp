@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(4);
 constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
 constexpr int kIdleWaitMs = 10;
 constexpr int kSampleRate = 44100;
+// How long the title says where a screenshot went.
+constexpr auto kTitleNoteTime = std::chrono::seconds(4);
 
 // Standard error sent to /dev/null while this lives.
 class QuietStderr {
@@ -63,7 +66,9 @@ struct WindowFrontend::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int tex_w = 0, tex_h = 0;
-  SDL_AudioDeviceID audio = 0;
+  SDL_AudioDeviceID audio = 0;  // written by the audio thread until it is joined
+  std::thread audio_opener;
+  std::atomic<bool> audio_ready{false};
   bool video_inited = false;
   // Shared with the audio thread.
   std::atomic<bool> tone_on{false};
@@ -102,6 +107,8 @@ WindowFrontend::WindowFrontend(Machine& m, WindowOptions options)
 
 WindowFrontend::~WindowFrontend() {
   if (m_.hw.host == this) m_.hw.host = nullptr;
+  if (sdl_->audio_opener.joinable()) sdl_->audio_opener.join();
+  if (trace_fd_ >= 0) ::close(trace_fd_);
   if (sdl_->audio) SDL_CloseAudioDevice(sdl_->audio);
   if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
   if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
@@ -146,34 +153,90 @@ std::string WindowFrontend::open() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  sdl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+  sdl_->window = SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
   if (!sdl_->window) return std::string("cannot open a window: ") + SDL_GetError();
   SDL_SetWindowMinimumSize(sdl_->window, 320, 240);
   sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
   if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_->renderer) return std::string("cannot draw in the window: ") + SDL_GetError();
-  // The sound libraries tell standard error about every device they look for and miss; a
-  // machine without sound just runs silent, so they are not heard while the device opens.
-  QuietStderr quiet;
-  if (options_.audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &Sdl::audio_callback;
-    want.userdata = sdl_.get();
-    sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    // No sound device is no reason to stop: the program runs silent.
-    if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
-  }
+  if (const char* trace = std::getenv("PT_WINDOW_TRACE"); trace && *trace)
+    trace_fd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (options_.audio) sdl_->audio_opener = std::thread([this] { open_audio(); });
   return {};
+}
+
+void WindowFrontend::open_audio() {
+  // The sound libraries tell standard error about every device they look for and miss; a
+  // machine without sound just runs silent. Their complaints are not heard while the
+  // device opens: only this thread's own libraries write then, and the window's messages
+  // are collected for the end of the run rather than written.
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &Sdl::audio_callback;
+  want.userdata = sdl_.get();
+  sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // No sound device is no reason to stop: the program runs silent.
+  if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+  sdl_->audio_ready.store(true);
+}
+
+void WindowFrontend::set_subject(const std::string& subject) {
+  subject_ = subject;
+  if (!note_shown_) set_title(title());
+}
+
+std::string WindowFrontend::title() const {
+  return subject_.empty() ? options_.title : options_.title + " - " + subject_;
+}
+
+void WindowFrontend::set_title(const std::string& t) {
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, t.c_str());
+}
+
+std::string WindowFrontend::save_screenshot() {
+  // What the window shows: the picture at its 4:3 size in the window, without the pointer.
+  Frame frame = m_.hw.video.scanout();
+  Rect shown{sdl_->dest.x, sdl_->dest.y, sdl_->dest.w, sdl_->dest.h};
+  if (shown.w <= 0 || shown.h <= 0) shown = fit_4_3(options_.width, options_.height);
+  std::string path = save_numbered_png(scale_frame(frame, shown.w, shown.h), options_.shot_dir,
+                                       options_.shot_prefix, next_shot_);
+  if (path.empty()) {
+    stderr_text_ += "cannot write a screenshot " + options_.shot_prefix + "-N.png in " +
+                    options_.shot_dir + "\n";
+    set_title(title() + " - cannot write a screenshot");
+  } else {
+    // Said at once: the user is looking for the file now, not when the program ends.
+    std::fprintf(stderr, "%s: screenshot saved as %s\n", options_.title.c_str(), path.c_str());
+    set_title(title() + " - saved " + path);
+  }
+  note_shown_ = true;
+  note_until_ = HostClock::now() + kTitleNoteTime;
+  return path;
+}
+
+void WindowFrontend::trace_frame(const Frame& f) {
+  if (trace_fd_ < 0) return;
+  size_t lit = 0;
+  for (uint32_t p : f.pixels) lit += (p & 0xFFFFFF) != 0;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  char line[96];
+  int n = std::snprintf(line, sizeof line, "%lld %dx%d %zu\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, f.width,
+                        f.height, lit);
+  if (n > 0) (void)!::write(trace_fd_, line, static_cast<size_t>(n));
 }
 
 int WindowFrontend::run(const std::function<void()>& fn) {
   ScopedHost attach(m_.hw, this);
   try {
+    force_present_ = true;
     present();
     fn();
   } catch (const HostStop& stop) {
@@ -225,12 +288,8 @@ void WindowFrontend::render_frame(const Frame& frame) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   // The monitor's picture is 4:3 whatever the mode's pixel count: fit that into the window.
-  int dw = w, dh = w * 3 / 4;
-  if (dh > h) {
-    dh = h;
-    dw = h * 4 / 3;
-  }
-  s.dest = SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+  Rect r = fit_4_3(w, h);
+  s.dest = SDL_Rect{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   if (s.texture) SDL_RenderCopy(s.renderer, s.texture, nullptr, &s.dest);
@@ -240,6 +299,11 @@ void WindowFrontend::present() {
   render();
   if (sdl_->renderer) SDL_RenderPresent(sdl_->renderer);
   last_present_ = HostClock::now();
+  if (trace_fd_ >= 0) trace_frame(m_.hw.video.scanout());
+  if (note_shown_ && last_present_ >= note_until_) {
+    note_shown_ = false;
+    set_title(title());
+  }
 }
 
 Frame WindowFrontend::read_back() {
@@ -277,6 +341,7 @@ void WindowFrontend::present_if_due() {
 }
 
 void WindowFrontend::update_audio() {
+  if (!sdl_->audio_ready.load(std::memory_order_acquire)) return;
   SpeakerState sp = m_.hw.pit.speaker();
   sdl_->tone_on.store(sp.on);
   sdl_->tone_hz.store(sp.frequency_hz);
@@ -314,9 +379,7 @@ void WindowFrontend::pump_events() {
           break;
         }
         if (sc == SDL_SCANCODE_F12 && !e.key.repeat) {
-          std::string path = options_.shot_prefix + "-" + std::to_string(++shots_) + ".png";
-          if (!write_png(m_.hw.video.scanout(), path))
-            stderr_text_ += "cannot write the screenshot " + path + "\n";
+          save_screenshot();
           break;
         }
         Keyboard& kb = m_.hw.keyboard;
@@ -382,26 +445,30 @@ void WindowFrontend::pump_events() {
 }
 
 void WindowFrontend::before_poll(Hardware&, PollKind) {
+  throw_if_stop_requested();
   if (HostClock::now() - last_pump_ >= kPumpInterval) pump_events();
   present_if_due();
   update_audio();
 }
 
 void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
+  throw_if_stop_requested();
+  // A program that has just begun to wait has most likely just finished its picture: that
+  // is shown at once, not at the next frame time.
+  if (!waiting_ && !clock_was_read) last_present_ = {};
   // Only input wakes a program that waits for it without watching the clock.
   waiting_ = !clock_was_read;
   present_if_due();
   update_audio();
   if (clock_was_read) return;  // the clock itself sleeps until its next edge
-  // Nothing to do until the user acts: sleep in the event wait, not in a spin.
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
-    SDL_PushEvent(&e);
-    pump_events();
-  }
+  // Nothing to do until the user acts: sleep in the event wait, not in a spin. The wait
+  // only looks (a null event): taking the event and pushing it back would put it behind
+  // whatever SDL queued meanwhile and lose the order of a key's down and up.
+  if (SDL_WaitEventTimeout(nullptr, kIdleWaitMs)) pump_events();
 }
 
 void WindowFrontend::on_time_wait(Hardware&) {
+  throw_if_stop_requested();
   waiting_ = false;
   present_if_due();
   update_audio();

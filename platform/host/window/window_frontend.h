@@ -4,7 +4,16 @@
 //
 // The program's polls drive the window: events are pumped before input polls, frames are
 // presented at idle points and while the program waits for time, and an idle program
-// sleeps in SDL_WaitEventTimeout instead of spinning a core. Closing the window ends the run.
+// sleeps in SDL_WaitEventTimeout instead of spinning a core. That wait only looks for an
+// event and leaves it in the queue for pump_events, so the first key of a wait is read like
+// any other. Closing the window ends the run.
+//
+// The sound device is opened on a thread of its own while the first frames are shown:
+// opening it can take longer than a frame, and a picture must not wait for the speaker.
+//
+// For the start-up benchmark: with PT_WINDOW_TRACE=FILE in the environment every frame
+// shown appends "NS WIDTHxHEIGHT LIT" to FILE (NS the host's monotonic clock, LIT the count
+// of pixels that are not black).
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,6 +35,13 @@ class WindowFrontend final : public WindowHost {
   std::string open() override;
   int run(const std::function<void()>& fn) override;
   const std::string& stderr_text() const override { return stderr_text_; }
+  void set_subject(const std::string& subject) override;
+
+  // F12: saves the picture at the size the window shows it; returns the path (empty when
+  // it could not be written, with the line for standard error added).
+  std::string save_screenshot();
+  // The title as it is now.
+  std::string title() const;
 
   // Draws the machine's current picture into the window's back buffer.
   void render();
@@ -49,6 +65,9 @@ class WindowFrontend final : public WindowHost {
   // Shows the picture when a frame is due and it changed.
   void present_if_due();
   void update_audio();
+  void open_audio();  // on the audio thread
+  void set_title(const std::string& t);
+  void trace_frame(const Frame& f);
 
   Machine& m_;
   WindowOptions options_;
@@ -56,7 +75,11 @@ class WindowFrontend final : public WindowHost {
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_present_{};
   std::chrono::steady_clock::time_point last_pump_{};
-  int shots_ = 0;
+  int next_shot_ = 1;
+  std::string subject_;
+  std::chrono::steady_clock::time_point note_until_{};  // the title shows a note till then
+  bool note_shown_ = false;
+  int trace_fd_ = -1;
   bool force_present_ = true;
   bool waiting_ = false;     // the program waits for input and not for the clock
   bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
