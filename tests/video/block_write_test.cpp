@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iomanip>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct Organisation {
   uint16_t window;        // VESA: window A position for the case
   uint32_t base;          // where the writes start, from A0000h
 };
+
+// Shown in test listings by what the case holds.
+void PrintTo(const Organisation& o, std::ostream* os) {
+  *os << o.name << ": mode " << std::hex << std::uppercase << std::setfill('0') << std::setw(2)
+      << o.mode << "h, window " << o.window
+      << ", writes from A0000h + " << o.base << 'h';
+}
 
 struct Registers {
   uint8_t write_mode = 0;

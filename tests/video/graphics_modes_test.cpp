@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include "tests/video/video_fixture.h"
 
 namespace pc {
@@ -11,6 +13,11 @@ struct PlanarCase {
   int width, height, bytes_per_line;
   double hz;
 };
+
+void PrintTo(const PlanarCase& c, std::ostream* os) {
+  *os << "mode " << std::hex << std::uppercase << std::setfill('0') << std::setw(2) << int{c.mode} << std::dec << "h, " << c.width
+      << 'x' << c.height << ", " << c.bytes_per_line << " bytes a line, " << c.hz << " Hz";
+}
 
 class VideoPlanarModes : public ::testing::TestWithParam<PlanarCase> {};
 
@@ -99,6 +106,10 @@ TEST(VideoModes, Mode13hIsChainedAndLineDoubled) {
 struct TweakCase {
   int height, width, bpl;
 };
+
+void PrintTo(const TweakCase& c, std::ostream* os) {
+  *os << "unchained " << c.width << 'x' << c.height << ", " << c.bpl << " bytes a line";
+}
 
 class VideoUnchained : public ::testing::TestWithParam<TweakCase> {};
 

@@ -64,6 +64,11 @@ struct RowsCase {
   int scan_lines;
 };
 
+void PrintTo(const RowsCase& c, std::ostream* os) {
+  *os << c.profile << " started with " << c.rows_at_start << " rows: " << c.rows << " rows of "
+      << c.char_height << " lines, " << c.scan_lines << " scan lines";
+}
+
 class VideoStartRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(VideoStartRows, StartsWithTheConfiguredRows) {

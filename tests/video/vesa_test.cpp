@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iomanip>
 
 #include "tests/video/video_fixture.h"
 
@@ -106,6 +107,13 @@ struct BankCase {
   uint8_t a_attr, b_attr;
   uint16_t line_padding;
 };
+
+void PrintTo(const BankCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.granularity_kb << " KB granularity, window attributes "
+      << std::hex << std::uppercase << std::setfill('0') << std::setw(2) << int{c.a_attr}
+      << "h and " << std::setw(2) << int{c.b_attr} << std::dec
+      << "h, lines padded by " << c.line_padding;
+}
 
 class VideoVesaBanks : public ::testing::TestWithParam<BankCase> {};
 
