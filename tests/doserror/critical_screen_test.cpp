@@ -154,6 +154,12 @@ TEST(DosErrorScreen, WriteProtectedMountEachAnswer) {
 
 TEST(DosErrorScreen, EmptyFloppyAndTheRegisterPage) {
   ScreenDiskRig d;
+  // What DOS hands the handler about the call that failed, kept on the way through.
+  pc::Registers handed;
+  d.rig.m.dos.set_vector(0x24, {0, [&](const pc::CriticalError& e) {
+                                  handed = e.interrupted;
+                                  return d.cew.handle(e);
+                                }});
   d.look();
   d.rig.key('R');
   d.look();
@@ -175,8 +181,10 @@ TEST(DosErrorScreen, EmptyFloppyAndTheRegisterPage) {
   EXPECT_EQ(regs.rows[15].substr(15, 49), d.cew.register_lines[0]);
   EXPECT_EQ(regs.rows[16].substr(15, 49), d.cew.register_lines[1]);
   EXPECT_EQ(regs.rows[17].substr(15, 50), d.cew.register_lines[2]);
-  EXPECT_EQ(regs.rows[17].substr(15 + 32, 18), " Flags = --I------") << "interrupts on";
-  EXPECT_EQ(regs.rows[17].substr(15 + 28, 4), "0100") << "IP of the interrupted call";
+  const auto expected = doserror::format_register_lines(
+      {handed.ax, handed.bx, handed.cx, handed.dx, handed.di, handed.si, handed.bp, handed.sp,
+       handed.ds, handed.es, handed.ss, handed.cs, handed.ip, handed.flags});
+  EXPECT_EQ(d.cew.register_lines, expected) << "the registers of the call, not constants";
   EXPECT_EQ(regs.rows[14].substr(65, 2), first.rows[14].substr(65, 2));
   EXPECT_EQ(regs.attrs[15][20], ui::kDefaultScheme[ui::slot::kErrorBox]);
 
