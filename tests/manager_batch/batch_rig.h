@@ -8,10 +8,53 @@
 #include <fstream>
 #include <string>
 
+#include <deque>
+#include <functional>
+
 #include "manager/core/state.h"
-#include "tests/ui/ui_fixture.h"
+#include "platform/host/headless.h"
 
 namespace batchtest {
+
+// Steps applied one at a time at the idle points the headless frontend finds; a mouse step
+// after a held button goes in once the code has seen the press. With the steps used up the
+// frontend ends the run (pc::HostStop), so no test can hang.
+struct Step {
+  std::function<void(pc::Hardware&)> run;
+  bool mouse = false;
+};
+
+class Script : public pc::HeadlessFrontend {
+ public:
+  explicit Script(pc::Machine& m) : pc::HeadlessFrontend(m) {}
+  std::deque<Step> steps;
+
+  void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
+    pc::HeadlessFrontend::before_poll(hw, kind);
+    if (kind != pc::PollKind::Mouse || hw.mouse.buttons() == 0) return;
+    if (steps.empty() || !steps.front().mouse) return;
+    if (mouse_polls_++ >= 1) apply(hw);
+  }
+  void on_idle(pc::Hardware& hw, bool clock_was_read) override {
+    if (!steps.empty() && hw.keyboard.empty()) {
+      apply(hw);
+      return;
+    }
+    pc::HeadlessFrontend::on_idle(hw, clock_was_read);
+  }
+  void push(std::function<void(pc::Hardware&)> f, bool mouse = false) {
+    steps.push_back(Step{std::move(f), mouse});
+  }
+
+ private:
+  void apply(pc::Hardware& hw) {
+    Step st = std::move(steps.front());
+    steps.pop_front();
+    if (st.mouse) mouse_polls_ = 0;
+    st.run(hw);
+  }
+  int mouse_polls_ = 0;
+};
 
 struct TempDir {
   std::filesystem::path path;
@@ -28,7 +71,7 @@ struct TempDir {
 struct ManagerRig {
   TempDir dir;
   pc::Machine m;
-  uitest::Script script;
+  Script script{m};
   manager::ManagerState s{m};
 
   explicit ManagerRig(pc::MachineConfig cfg = {}) : m(cfg) {
@@ -64,8 +107,10 @@ struct ManagerRig {
     return t;
   }
 
+  // Runs fn at the next idle point (to look at the screen while the code waits).
+  void at_idle(std::function<void(pc::Hardware&)> fn) { script.push(std::move(fn)); }
   void key(uint16_t word) {
-    script.steps.push_back([word](pc::Hardware& hw) { hw.keyboard.push(word); });
+    script.push([word](pc::Hardware& hw) { hw.keyboard.push(word); });
   }
   void keys(std::initializer_list<uint16_t> words) {
     for (auto w : words) key(w);
@@ -74,10 +119,12 @@ struct ManagerRig {
     for (char c : t) key(static_cast<uint16_t>(static_cast<uint8_t>(c)));
   }
   void mouse(int row, int column, uint8_t buttons) {
-    script.steps.push_back([=](pc::Hardware& hw) {
-      hw.mouse.move_to(column * 8, row * 8);
-      hw.mouse.set_buttons(buttons);
-    });
+    script.push(
+        [=](pc::Hardware& hw) {
+          hw.mouse.move_to(column * 8, row * 8);
+          hw.mouse.set_buttons(buttons);
+        },
+        true);
   }
   void enable_mouse() {
     s.tk.input.reset_mouse();

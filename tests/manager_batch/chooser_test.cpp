@@ -96,7 +96,7 @@ TEST(Chooser, FocusColoursPerBoxKind) {
     rig.key(key::kTab);
     // Looks at the screen while the chooser waits for its second key.
     uint8_t a0 = 0, a1 = 0;
-    rig.script.steps.push_back([&](pc::Hardware& hw) {
+    rig.at_idle([&](pc::Hardware& hw) {
       a0 = rig.attr(10, 21);
       a1 = rig.attr(10, 31);
       hw.keyboard.push(key::kEnter);
@@ -118,7 +118,7 @@ TEST(Chooser, CheckBoxesTickWithSpaceAndClicksAndTheButtonChooses) {
   rig.keys({key::kDown, ' '});  // item 1 ticked from the keyboard
   rig.mouse(8, 31, 1);          // a click on item 3 ticks it and keeps the dialog open
   rig.mouse(8, 31, 0);
-  rig.script.steps.push_back([&](pc::Hardware&) {
+  rig.at_idle([&](pc::Hardware&) {
     ticked_cell = rig.cell(6, 31);
     box3_left = rig.cell(8, 30);
     button_attr = rig.attr(15, 31);
@@ -163,7 +163,7 @@ TEST(Chooser, HoverMovesTheFocusAndKeysMoveThePointer) {
   int x_after_tab = -1, y_after_tab = -1;
   rig.mouse(10, 42, 0);  // hover over item 2
   rig.key(key::kTab);    // focus to item 3, the pointer follows it
-  rig.script.steps.push_back([&](pc::Hardware& hw) {
+  rig.at_idle([&](pc::Hardware& hw) {
     auto st = rig.m.mouse.status();
     x_after_tab = st.x;
     y_after_tab = st.y;

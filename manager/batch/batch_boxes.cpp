@@ -1,0 +1,177 @@
+#include "manager/batch/batch_boxes.h"
+
+#include <algorithm>
+
+#include "shared/ui/input.h"
+
+namespace manager::batch {
+
+namespace {
+constexpr uint8_t kDesktopCharacter = 0xB0;
+constexpr uint8_t kBarAttribute = 0x0E;  // yellow on black
+constexpr uint8_t kBarCharacter = 0xDB;
+
+// A blank line of `width` cells with the name written from centre - n/2.
+std::string name_line(std::string_view name, std::size_t width, std::size_t centre) {
+  std::string line(width, ' ');
+  const std::size_t n = std::min<std::size_t>(name.size(), 12);
+  const std::size_t at = centre >= n / 2 ? centre - n / 2 : 0;
+  for (std::size_t i = 0; i < n && at + i < width; ++i) line[at + i] = name[i];
+  return line;
+}
+
+// Runs fn on the second save level when a box is open on the first, so that the open box
+// and what lies under it both come back intact.
+template <class F>
+void above_open_box(ManagerState& s, F&& fn) {
+  const bool before = s.tk.second_level;
+  if (!before && s.tk.box_open()) s.tk.second_level = true;
+  struct Restore {
+    ui::Toolkit& tk;
+    bool level;
+    ~Restore() { tk.second_level = level; }
+  } restore{s.tk, before};
+  fn();
+}
+}  // namespace
+
+MessageBox save_error_box(SaveError e) {
+  using ui::BoxKind;
+  switch (e) {
+    case SaveError::NameTooLong:
+      return {{.left = 25, .top = 7, .kind = BoxKind::Error},
+              {"       Error !", " ", " File name too long ", " ", "    Press any key"}};
+    case SaveError::PathNotFound:
+      return {{.left = 25, .top = 7, .kind = BoxKind::Error},
+              {"        Error !", " ", "  Path not found for", "  Destination of file",
+               " Enter valid path name ", " ", "    Press any key"}};
+    case SaveError::CannotCreate:
+      return {{.left = 25, .top = 7, .kind = BoxKind::Error},
+              {"        Error !", " ", "  Can't create file", " on destination drive ", " ",
+               "    Press any key"}};
+    case SaveError::NoRoom:
+      return {{.left = 23, .top = 7, .kind = BoxKind::Error},
+              {"         Error !", " ", " No room on destination", "     drive for file", " ",
+               "     Press any key"}};
+    case SaveError::CannotOverwrite:
+      return {{.left = 25, .top = 7, .kind = BoxKind::Error},
+              {"         Error !", " ", " Can't open destination ", "   file for overwrite",
+               "       operation", " ", "     Press any key"}};
+  }
+  return {};
+}
+
+void show_message(ManagerState& s, const MessageBox& box) {
+  above_open_box(s, [&] {
+    s.tk.input.hide_pointer();
+    s.tk.show_box(box.params, box.text);
+    s.tk.wait_any_input_and_close_with_pointer();
+  });
+}
+
+void show_save_error(ManagerState& s, SaveError e) { show_message(s, save_error_box(e)); }
+
+void repaint_rows_1_and_2(ManagerState& s) {
+  const uint8_t a = s.tk.slot(ui::slot::kMainScreen);
+  s.tk.input.hide_pointer();
+  for (uint8_t r = 1; r <= 2; ++r)
+    for (uint8_t c = 0; c < 79; ++c) s.tk.write_cell(r, c, a, kDesktopCharacter);
+  s.tk.input.show_pointer();
+}
+
+bool ask_replace(ManagerState& s, ReplaceQuestion q, std::string_view path) {
+  ui::ConfirmBox box;
+  box.box = {.left = 24, .top = 6, .kind = ui::BoxKind::Warning};
+  const bool exists = q == ReplaceQuestion::Exists;
+  box.text = {"        Warning !",
+              " ",
+              " ",
+              " ",
+              exists ? "  File already exist's " : "  File marked READ ONLY  ",
+              " ",
+              "       Overwrite ?",
+              " ",
+              "    OK       CANCEL"};
+  box.buttons = {ui::ConfirmButton{" OK ", 16, 29, 29, 32, 40},
+                 ui::ConfirmButton{" CANCEL ", 16, 38, 38, 45, 29}};
+  const std::string name(file_part(path));
+  box.decorate = [&s, name] {
+    const uint8_t n = static_cast<uint8_t>(std::min<std::size_t>(name.size(), 30));
+    s.tk.write_text(10, static_cast<uint8_t>(37 - n / 2), s.tk.slot(ui::slot::kWarningBox),
+                    std::string_view(name).substr(0, n));
+  };
+  box.wait_release_first = true;
+  bool ok = false;
+  above_open_box(s, [&] { ok = s.tk.confirm_box(box) == ui::kConfirmed; });
+  return ok;
+}
+
+ProgressBox::ProgressBox(ManagerState& s, std::string_view file_name, uint32_t total) : s_(s) {
+  step_ = total / 100 * 4;
+  threshold_ = step_;
+  s_.tk.input.hide_pointer();
+  s_.tk.show_box({.left = 23, .top = 6, .kind = ui::BoxKind::Message},
+                 {"        Copying file", " ", name_line(short_name(file_name), 27, 13), " ",
+                  " " + std::string(25, '\xB1') + " ", " ", "     'ESC' Abort Copy"});
+  open_ = true;
+}
+
+ProgressBox::~ProgressBox() {
+  if (open_) s_.tk.close_box(true);
+}
+
+bool ProgressBox::advance(uint32_t done) {
+  ui::Input& in = s_.tk.input;
+  while (in.key_waiting()) {
+    if (in.read_key() == ui::key::kEsc) {
+      s_.tk.close_box(true);
+      open_ = false;
+      s_.tk.show_box({.left = 23, .top = 9, .kind = ui::BoxKind::Warning},
+                     {"   Copy stopped by user", " Press any key to continue "});
+      s_.tk.wait_any_input_and_close();
+      ui::flush_keyboard(s_.m);
+      return false;
+    }
+  }
+  while (done >= threshold_ && column_ < kBarEnd) {
+    s_.tk.write_cell(kBarRow, column_, kBarAttribute, kBarCharacter);
+    ++column_;
+    threshold_ += step_;
+  }
+  return true;
+}
+
+void ProgressBox::finish() {
+  ui::flush_keyboard(s_.m);
+  ui::wait_ticks(s_.m, 5);
+  if (open_) s_.tk.close_box(true);
+  open_ = false;
+}
+
+std::string_view file_part(std::string_view path) {
+  const std::size_t cut = path.find_last_of(":\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string short_name(std::string_view file_name) {
+  const std::size_t dot = file_name.find('.');
+  std::string out(file_name.substr(0, std::min<std::size_t>(dot, 8)));
+  if (dot != std::string_view::npos) {
+    out.push_back('.');
+    out += file_name.substr(dot + 1, 3);
+  }
+  return out;
+}
+
+std::optional<uint32_t> find_file_size(pc::Machine& m, std::string_view pattern,
+                                       uint16_t attributes, uint16_t& error) {
+  const pc::DosResult r = m.dos.find_first(pattern, attributes);
+  if (!r.ok()) {
+    error = r.ax;
+    return std::nullopt;
+  }
+  error = 0;
+  return m.mem.read32(m.dos.dta() + 0x1A);
+}
+
+}  // namespace manager::batch
