@@ -15,9 +15,10 @@ int pattern16(int x, int y) { return (x * 7 + y * 3 + x / 5) % 16; }
 int pattern256(int x, int y) { return (x * 5 + y * 11) % 256; }
 
 pc::MachineConfig vesa_profile(uint16_t granularity_kb, uint8_t win_a = 0x07, uint8_t win_b = 0,
-                               uint16_t padding = 0) {
+                               uint16_t padding = 0, uint16_t window_kb = 64) {
   pc::MachineConfig c;
   c.vesa.granularity_kb = granularity_kb;
+  c.vesa.window_size_kb = window_kb;
   c.vesa.window_a_attributes = win_a;
   c.vesa.window_b_attributes = win_b;
   c.vesa.line_padding = padding;
@@ -74,7 +75,7 @@ class PlanarLines : public ::testing::TestWithParam<PlanarCase> {};
 
 TEST_P(PlanarLines, LandAtTheirPlace) {
   const PlanarCase& c = GetParam();
-  Rig rig(vesa_profile(c.granularity_kb));
+  Rig rig(vesa_profile(c.granularity_kb, 0x07, 0, 0, c.granularity_kb == 32 ? 48 : 64));
   rig.picture(c.w, c.h);
   rig.v.control.switches.mode_request = c.request;
   rig.v.control.switches.position_x = c.x;
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 160 bytes a line: line 409 crosses the 64 KB window 96 bytes in, so each plane
         // crosses on its own and must move only its own window copy.
         PlanarCase{"vesa106_64k", 15, 64, 403, 30, 301, 395},
-        PlanarCase{"bios800", 14, 64, 80, 8, 700, 590}),
+        PlanarCase{"bios800", 14, 64, 80, 8, 700, 590},
+        // A 48 KB window of 32 KB granules (below): positions are whole granules.
+        PlanarCase{"vesa104_48k_window", 12, 32, 200, 40, 17, 495}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // 800x600x16 fits one 64 KB window; with a 32 KB window it does not, and its planes must
@@ -190,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         PackedCase{"vesa101_4k", vesa_profile(4), 9, 500, 30, 77, 90, 77, 90},
         PackedCase{"vesa103_window_b", vesa_profile(64, 0x03, 0x05), 11, 300, 120, 250, 40, 250, 40},
         PackedCase{"vesa105_padded", vesa_profile(64, 0x07, 0, 64), 13, 321, 90, 700, 60, 700, 60},
-        PackedCase{"vesa107_moved", vesa_profile(4), 16, 300, 200, 1200, 900, 980, 823}),
+        PackedCase{"vesa107_moved", vesa_profile(4), 16, 300, 200, 1200, 900, 980, 823},
+        // Padded lines: moved back inside the 1024 visible pixels, not the 1088-byte pitch.
+        PackedCase{"vesa105_padded_moved", vesa_profile(64, 0x07, 0, 64), 13, 321, 90, 800, 60, 703, 60},
+        // A window whose size is not a multiple of its granules: 48 KB seen, 32 KB steps.
+        PackedCase{"vesa101_48k_window", vesa_profile(32, 0x07, 0, 0, 48), 9, 640, 300, 0, 10, 0, 10},
+        PackedCase{"vesa105_48k_window", vesa_profile(32, 0x07, 0, 0, 48), 13, 700, 200, 100, 20, 100, 20}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DisplayWindow, ReadOnlyWindowAIsWrittenThroughB) {
@@ -255,7 +263,7 @@ class DirectLines : public ::testing::TestWithParam<DirectCase> {};
 
 TEST_P(DirectLines, KeepTheTopBitsOfEachComponent) {
   const DirectCase& c = GetParam();
-  Rig rig(vesa_profile(c.granularity_kb));
+  Rig rig(vesa_profile(c.granularity_kb, 0x07, 0, 0, c.granularity_kb == 32 ? 48 : 64));
   rig.picture(c.w, c.h, 256);
   rig.v.control.switches.mode_request = c.request;
   rig.v.control.switches.position_x = c.x;
@@ -291,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1920 bytes a line: line 34 crosses a window in the middle of a pixel.
         DirectCase{"r24_640_mid_pixel", 64, 22, 8, 8, 8, 640, 6, 0, 31},
         DirectCase{"r24_640_4k", 4, 22, 8, 8, 8, 300, 40, 100, 20},
-        DirectCase{"r15_1280", 4, 29, 5, 5, 5, 1000, 4, 280, 1000}),
+        DirectCase{"r15_1280", 4, 29, 5, 5, 5, 1000, 4, 280, 1000},
+        DirectCase{"r24_640_48k_window", 32, 22, 8, 8, 8, 640, 60, 0, 10}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // /u1-/u6: where each source byte goes (24-bit) or which source byte each component
@@ -334,6 +343,7 @@ struct ReduceCase {
   const char* name;
   int depth;  // 16 or 256
   uint16_t request;
+  bool centre = false;  // /c: the reduced picture is centred as it is shown
 };
 
 void PrintTo(const ReduceCase& c, std::ostream* os) { *os << c.name; }
@@ -351,6 +361,7 @@ TEST_P(Reduction, KeepsEverySecondPixelAndLine) {
   rig.v.control.switches.mode_request = c.request;
   rig.v.control.switches.reduce = 1;
   rig.v.control.switches.reduce_x = 20;
+  rig.v.control.switches.centre = c.centre;
   rig.v.display.skip_palette_prep = true;
   if (c.depth == 16) viewer::select_mode_16(rig.v);
   else viewer::select_mode_256(rig.v);
@@ -364,14 +375,19 @@ TEST_P(Reduction, KeepsEverySecondPixelAndLine) {
   else draw256(rig, w, h);
   const Pattern base = c.depth == 16 ? Pattern(pattern16) : Pattern(pattern256);
   const int kept_w = (w - 2 + 1) / 2, kept_h = (h - 3 + 1) / 2;
-  expect_screen(rig, 0, 0, std::min<int>(kept_w, sw), std::min<int>(kept_h, sh),
+  const int x0 = c.centre ? (sw - kept_w) / 2 : 0, y0 = c.centre ? (sh - kept_h) / 2 : 0;
+  expect_screen(rig, x0, y0, std::min<int>(kept_w, sw), std::min<int>(kept_h, sh),
                 [&](int x, int y) { return base(2 * x + 2, 2 * y + 3); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, Reduction,
                          ::testing::Values(ReduceCase{"planar", 16, 4}, ReduceCase{"tweaked", 256, 5},
                                            ReduceCase{"vesa", 256, 9},
-                                           ReduceCase{"planar_vesa", 16, 12}),
+                                           ReduceCase{"planar_vesa", 16, 12},
+                                           ReduceCase{"planar_centred", 16, 4, true},
+                                           ReduceCase{"tweaked_centred", 256, 5, true},
+                                           ReduceCase{"vesa_centred", 256, 9, true},
+                                           ReduceCase{"planar_vesa_centred", 16, 12, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

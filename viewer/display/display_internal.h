@@ -12,6 +12,23 @@ namespace viewer::display_detail {
 
 inline const ViewerSwitches& switches(const Viewer& v) { return v.control.switches; }
 
+// The picture's size on the screen (reduced or not) and the screen lines it is placed in:
+// centring and the clamps work on these, so a reduced picture is placed as it is shown.
+inline uint32_t shown_width(const Viewer& v) {
+  const Reduction& r = v.display.reduction;
+  return r.reduce && r.set_up ? r.width : v.display.picture.width;
+}
+inline uint32_t shown_height(const Viewer& v) {
+  const Reduction& r = v.display.reduction;
+  return r.reduce && r.set_up ? r.height : v.display.picture.height;
+}
+// The reduction set-up replaces the height by the picture's for the fades and shutters;
+// placement keeps to the real screen.
+inline uint32_t placement_height(const Viewer& v) {
+  const Reduction& r = v.display.reduction;
+  return r.reduce && r.set_up ? v.display.geometry.lines : v.display.geometry.height;
+}
+
 // Fills geometry for a mode table row (no mode set yet).
 void take_row(Viewer& v, const ModeEntry& row);
 // Starts the placement of a new picture from the switches.

@@ -37,6 +37,9 @@ struct BankWindow {
   uint16_t segment = 0xA000;
   uint16_t window_bytes = 0;    // WinSize x 1024 in 16 bits: 0 stands for 64 KB
   uint16_t granules = 1;        // granularity units per window
+  // What the window covers in whole granules: where a window position starts a new stretch
+  // of the screen. A 48 KB window of 32 KB granules moves on by 32 KB, not 48.
+  uint32_t step_bytes = 0x10000;
   uint16_t position = 0;        // last value given to 4F05h
   std::array<uint16_t, 4> plane_position{};  // 16-colour VESA: one copy per bit plane
   bool whole_screen_in_window = false;       // no window moves needed at all
@@ -71,6 +74,11 @@ struct Reduction {
   uint32_t ratio_y = 0;
   uint32_t vertical_accumulator = 0;
   uint16_t kept_lines = 0;
+  // The size the picture has on the screen once reduced (set_up): what centring and the
+  // position clamps place.
+  bool set_up = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 struct ComponentOrder {

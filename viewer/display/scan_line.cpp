@@ -59,11 +59,11 @@ bool target_line(Viewer& v, uint16_t y, uint16_t& line) {
 bool is_vesa(uint16_t mode) { return mode >= 0x100; }
 
 // Writes `count` bytes at window offset `offset` with the window position in `position`,
-// moving the window on whenever the offset reaches the window end.
+// moving the window on whenever the offset reaches the end of what one position covers.
 void window_write(Viewer& v, uint16_t& position, uint32_t offset, const uint8_t* bytes,
                   uint32_t count) {
   BankWindow& b = v.display.bank;
-  const uint32_t window = b.window_bytes != 0 ? b.window_bytes : 0x10000u;
+  const uint32_t window = b.step_bytes;
   while (count > 0) {
     if (offset >= window) {
       offset = 0;
@@ -139,18 +139,19 @@ void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
   const bool vesa = is_vesa(g.mode);
-  const uint32_t w = d.picture.width;
-  const uint32_t h = d.picture.height;
   if (!p.placed) {
+    const uint32_t w = shown_width(v);
+    const uint32_t h = shown_height(v);
+    const uint32_t height = placement_height(v);
     uint32_t x = p.position_x;
     if (w + x > g.width) x = w < g.width ? g.width - w - 1 : 0;
     p.position_x = static_cast<uint16_t>(x);
     p.horizontal_start = p.position_x;
     uint32_t top = p.position_y;
     if (!vesa) {
-      if (h + top > g.height) top = h < g.height ? g.height - h - 1 : 0;
+      if (h + top > height) top = h < height ? height - h - 1 : 0;
     } else {
-      if (h + top > g.height) top = h + 2 <= g.height ? g.height - h - 2 : 0;
+      if (h + top > height) top = h + 2 <= height ? height - h - 2 : 0;
       p.position_y = static_cast<uint16_t>(top);
     }
     p.vertical_offset = static_cast<uint16_t>(top);
@@ -211,8 +212,10 @@ void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
-  const uint32_t w = d.picture.width;
-  const uint32_t h = d.picture.height;
+  const uint32_t source_width = d.picture.width;
+  const uint32_t w = shown_width(v);
+  const uint32_t h = shown_height(v);
+  const uint32_t height = placement_height(v);
   // Worked out on every line; once moved, the picture starts in plane 0 for all its lines.
   uint32_t x = p.position_x;
   if (w + x > g.width) {
@@ -221,7 +224,7 @@ void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
   }
   p.position_x = static_cast<uint16_t>(x);
   uint32_t top = p.position_y;
-  if (h + top > g.height) top = h <= g.height ? g.height - h : 0;
+  if (h + top > height) top = h <= height ? height - h : 0;
   p.position_y = static_cast<uint16_t>(top);
   p.horizontal_start = p.position_x;
   p.vertical_offset = p.position_y;
@@ -240,7 +243,7 @@ void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
   uint8_t* row = work(d.line_work, positions);
   uint32_t count = 0;
   HorizontalDecimation hd(d.reduction.reduce, d.reduction.ratio_x);
-  for (uint32_t i = 0; i < w && count < room; ++i)
+  for (uint32_t i = 0; i < source_width && count < room; ++i)
     if (hd.keep()) row[count++] = line[i];
   if (count == 0) return;
   uint8_t* plane_bytes = work(d.plane_work, g.bytes_per_line + 1u);
@@ -264,9 +267,9 @@ void place_packed(Viewer& v, uint32_t limit, uint32_t bytes_per_pixel) {
   DisplayState& d = v.display;
   Placement& p = d.placement;
   if (p.placed) return;
-  const uint32_t w = d.picture.width;
-  const uint32_t h = d.picture.height;
-  const uint32_t height = d.geometry.height;
+  const uint32_t w = shown_width(v);
+  const uint32_t h = shown_height(v);
+  const uint32_t height = placement_height(v);
   uint32_t x = p.position_x;
   if (w + x >= limit) x = w < limit ? limit - w : 0;
   x *= bytes_per_pixel;
@@ -291,7 +294,8 @@ void write_vesa_bytes(Viewer& v, uint16_t target, const uint8_t* bytes, uint32_t
 void write_vesa_256(Viewer& v, const uint8_t* line, uint16_t y) {
   DisplayState& d = v.display;
   const uint32_t bpl = d.geometry.bytes_per_line;
-  place_packed(v, bpl, 1);
+  // Placed against the visible width: a BIOS may pad its lines beyond it.
+  place_packed(v, d.geometry.width, 1);
   uint16_t target = 0;
   if (!target_line(v, y, target)) return;
   const uint32_t w = d.picture.width;

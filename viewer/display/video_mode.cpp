@@ -128,8 +128,12 @@ void set_vesa_mode(Viewer& v) {
   const uint16_t granularity = word_at(block, 0x04);
   const uint16_t size = word_at(block, 0x06);
   if (granularity > size) raise(v, fatal::kGranularityTooLarge);
-  b.granules = granularity != 0 ? static_cast<uint16_t>(size / granularity) : size;
   b.window_bytes = static_cast<uint16_t>(static_cast<uint32_t>(size) * 1024);
+  // A window never covers more than its 64 KB segment; a granularity of 0 counts as 1 KB.
+  const uint32_t granule_bytes = (granularity != 0 ? granularity : 1u) * 1024u;
+  const uint32_t covered = std::min<uint32_t>(static_cast<uint32_t>(size) * 1024u, 0x10000u);
+  b.step_bytes = std::max(covered / granule_bytes, 1u) * granule_bytes;
+  b.granules = static_cast<uint16_t>(b.step_bytes / granule_bytes);
   const uint16_t pitch = word_at(block, 0x10);
   if (pitch != 0 && pitch != d.geometry.bytes_per_line) d.geometry.bytes_per_line = pitch;
   b.red_mask_size = block[0x1F];
@@ -191,11 +195,10 @@ WindowSpot locate(Viewer& v, uint16_t y, uint32_t x_bytes) {
   BankWindow& b = v.display.bank;
   const uint32_t address =
       static_cast<uint32_t>(y) * v.display.geometry.bytes_per_line + x_bytes;
-  const uint32_t window = b.window_bytes != 0 ? b.window_bytes : 0x10000u;
-  const uint32_t bank = address / window;
+  const uint32_t bank = address / b.step_bytes;
   const uint16_t position = static_cast<uint16_t>(bank * b.granules);
   if (!b.whole_screen_in_window && position != b.position) set_window(v, position);
-  return WindowSpot{static_cast<uint16_t>(address % window)};
+  return WindowSpot{static_cast<uint16_t>(address % b.step_bytes)};
 }
 
 }  // namespace viewer
