@@ -1,6 +1,6 @@
 // The manager's start and its directory reading.
 //
-//   bench_manager_shell [RUNS]
+//   bench_manager_shell [RUNS] [start|open]   (both parts by default)
 //
 // 1. tam from its start to the first waiting main screen, headless, against pixoram from
 //    its start to its first waiting screen (its help page), in the same process; each run
@@ -95,6 +95,8 @@ double open_folder_ms(const fs::path& c) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const std::string part = argc > 2 ? argv[2] : "";
+  const bool start = part != "open", opening = part != "start";
   Scratch scratch;
   const fs::path c = scratch.path;
   fs::create_directories(c / "PICS");
@@ -105,14 +107,18 @@ int main(int argc, char** argv) {
 
   std::vector<double> tam, pix, open;
   for (int i = 0; i < runs; ++i) {
-    tam.push_back(first_wait_ms(c, "TAM.EXE", ""));
-    pix.push_back(first_wait_ms(c, "PIXORAM.EXE", ""));
-    open.push_back(open_folder_ms(c));
+    if (start) {
+      tam.push_back(first_wait_ms(c, "TAM.EXE", ""));
+      pix.push_back(first_wait_ms(c, "PIXORAM.EXE", ""));
+    }
+    if (opening) open.push_back(open_folder_ms(c));
   }
   const double t = median(tam), p = median(pix), o = median(open);
-  std::printf("tam start to its main screen        %8.2f ms\n", t);
-  std::printf("pixoram start to its help page      %8.2f ms\n", p);
-  std::printf("ratio tam / pixoram                 %8.2f   (goal 1.5 or less)\n", p > 0 ? t / p : 0.0);
-  std::printf("open a folder of 5000 files (500)   %8.2f ms (goal under 50 ms)\n", o);
+  if (start) {
+    std::printf("tam start to its main screen        %8.3f ms\n", t);
+    std::printf("pixoram start to its help page      %8.3f ms\n", p);
+    std::printf("ratio tam / pixoram                 %8.2f   (goal 1.5 or less)\n", p > 0 ? t / p : 0.0);
+  }
+  if (opening) std::printf("open a folder of 5000 files (500)   %8.2f ms (goal under 50 ms)\n", o);
   return 0;
 }
