@@ -223,9 +223,9 @@ struct BoxParams {
   uint8_t top = 0;
   BoxKind kind = BoxKind::Message;
   FrameStyle frame = FrameStyle::Single;
-  // Manager: when set the box is width + 4 wide and the row two above the bottom frame is
-  // an edit field `width` cells wide. Viewer: `width` is also the limit every box's lines
-  // are checked against.
+  // When set the box is width + 4 wide and holds an edit field `width` cells wide (the row
+  // two above the bottom frame, with style.field_row_in_box). With style.width_check,
+  // `width` is also the limit the lines of a box without a field are checked against.
   bool fixed_width = false;
   uint8_t width = 0;
   // The first text line directly under the top frame (the critical-error window); cleared
@@ -324,10 +324,10 @@ class Toolkit {
   FixedColours colours;
 
   BoxParams box;               // parameters of the next show_box
-  bool second_level = false;   // open the next box on save level 2 (manager only)
+  bool second_level = false;   // open the next box on save level 2 (style.save_levels 2)
   bool narrow_shadow = false;  // shadow starts 3 columns right of the box (main screen)
   bool status_box_shown = false;
-  bool quiet = false;          // viewer: every cell write is a no-op
+  bool quiet = false;          // every cell write is a no-op
   bool memory_warning_given = false;
 
   // ---- cells (no bounds checks; cells past column 79 land in the next row) ----
