@@ -288,7 +288,11 @@ const Listing& current_listing(Dos::State& s, const std::string& host_dir,
     l.mtime_ns = nanoseconds(dir_st.st_mtim);
     l.ctime_ns = nanoseconds(dir_st.st_ctim);
   }
-  l.racy = !stamped || l.mtime_ns >= nanoseconds(now) || l.ctime_ns >= nanoseconds(now);
+  // Times in whole seconds come from a file system that keeps no finer ones (FAT keeps
+  // two seconds), where a change within that span leaves them as they were.
+  const int64_t span = stamped && dir_st.st_mtim.tv_nsec == 0 ? int64_t{2000000000} : 0;
+  l.racy = !stamped || l.mtime_ns + span >= nanoseconds(now) ||
+           l.ctime_ns + span >= nanoseconds(now);
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(host_dir.c_str())) {
     std::vector<std::string> raw;

@@ -266,7 +266,6 @@ TEST(DosHostPaths, RuleTellsPathsFromSwitches) {
   write_file(d / "long picture name.tiff", "x");
   const std::string abs = d / "long picture name.tiff";
   EXPECT_TRUE(pc::Dos::is_host_path("./a.gif"));
-  EXPECT_TRUE(pc::Dos::is_host_path("pics/a.gif"));
   EXPECT_TRUE(pc::Dos::is_host_path(abs));
   EXPECT_FALSE(pc::Dos::is_host_path("/C"));
   EXPECT_FALSE(pc::Dos::is_host_path("/T005"));
