@@ -27,8 +27,8 @@
 //   name wherever it is installed; a name with a drive or directory is looked for there only.
 // - Memory: a program, top-level or child, is given all of the largest free block, as DOS
 //   gives an EXE; a child that does not find room for its image fails with error 8. Its
-//   start-up code then keeps it all or gives back what lies beyond the image
-//   (Program::startup_memory), so a program that keeps it must shrink (4Ah) before EXEC.
+//   start-up code then gives back what lies beyond its image and heap
+//   (Program::startup_heap_paragraphs), so a program with a heap shrinks (4Ah) before EXEC.
 //   The image is PSP, code, then the data segment with the stack at its top (Process).
 // - A critical-error handler sees the registers of the call that failed: AX to DI as the
 //   program passed them (a path at DS:DX in the program's data segment), its own segments.

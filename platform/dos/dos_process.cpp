@@ -106,19 +106,20 @@ class ProcessScope {
 //
 // DOS gives the program all of the largest free block, as for an EXE that asks for the
 // most; a child that does not find room for its image fails with error 8. The program's
-// start-up code then gives back what lies beyond its image, unless it keeps it all.
+// start-up code then gives back what lies beyond its image and heap.
 uint8_t launch(Machine& m, Dos::State& s, const ProgramFactory& factory,
                const std::string& path, std::string_view tail, bool top_level, bool& no_memory) {
   no_memory = false;
   std::unique_ptr<Program> program = factory();
-  const bool keep_all = program->startup_memory() == StartupMemory::KeepAll;
+  const uint32_t keep = std::min<uint32_t>(uint32_t{kProgramParagraphs} + program->startup_heap_paragraphs(), 0xFFFF);
   uint16_t env = 0, psp = 0;
   const uint16_t parent = current_psp(s);
   if (top_level) {
     reset_arena(m, s);
     env = shell_environment_segment();
     psp = shell_psp_segment();
-    if (keep_all) grow_over_free(m, s, psp);
+    grow_over_free(m, s, psp);
+    shrink_block(m, s, psp, static_cast<uint16_t>(keep));
   } else {
     // The environment first, then the program in the largest block that is left.
     auto env_block = allocate_for(m, s, kEnvironmentParagraphs, 0xFFFF);
@@ -134,7 +135,7 @@ uint8_t launch(Machine& m, Dos::State& s, const ProgramFactory& factory,
     psp = *block;
     env = *env_block;
     change_owner(m, s, 0xFFFF, psp);
-    if (!keep_all) shrink_block(m, s, psp, kProgramParagraphs);
+    shrink_block(m, s, psp, static_cast<uint16_t>(keep));
   }
   const uint16_t block_end = static_cast<uint16_t>(psp + block_size(s, psp));
   write_environment(m.mem, env, path);

@@ -35,17 +35,20 @@ struct Process {
   uint16_t image_paragraphs = 0;
 };
 
-// What a program's start-up code does with its memory. DOS gives an EXE all of the largest
-// free block; a C-style start-up gives back what lies beyond the image, so the program can
-// allocate (48h) at once; a runtime that keeps its heap there keeps it all, and the program
-// must shrink its block (4Ah) before it can allocate or EXEC a child.
-enum class StartupMemory : uint8_t { ReleaseRest, KeepAll };
+// Heap size meaning "all the memory DOS gave".
+inline constexpr uint16_t kKeepAllMemory = 0xFFFF;
 
 class Program {
  public:
   virtual ~Program() = default;
   virtual void main(Process& process) = 0;
-  virtual StartupMemory startup_memory() const { return StartupMemory::ReleaseRest; }
+  // What the program's start-up code keeps of the memory DOS gives it at load (all of the
+  // largest free block, as for an EXE): its image and a heap of this many paragraphs behind
+  // the stack, as much of it as there is; the rest goes back to DOS. 0 (the default) keeps
+  // the image only, so the program can allocate (48h) at once; kKeepAllMemory keeps it all.
+  // Memory kept is the program's own block: to make room for a child it shrinks the block
+  // (4Ah, ES = PSP) to Process::image_paragraphs, the end of its stack.
+  virtual uint16_t startup_heap_paragraphs() const { return 0; }
 };
 
 // Makes a fresh instance for each run, so a program run twice starts from fresh state.

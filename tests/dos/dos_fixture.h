@@ -18,19 +18,19 @@ namespace fs = std::filesystem;
 
 class LambdaProgram : public pc::Program {
  public:
-  LambdaProgram(std::function<void(pc::Process&)> f, pc::StartupMemory memory)
-      : f_(std::move(f)), memory_(memory) {}
+  LambdaProgram(std::function<void(pc::Process&)> f, uint16_t heap)
+      : f_(std::move(f)), heap_(heap) {}
   void main(pc::Process& p) override { f_(p); }
-  pc::StartupMemory startup_memory() const override { return memory_; }
+  uint16_t startup_heap_paragraphs() const override { return heap_; }
 
  private:
   std::function<void(pc::Process&)> f_;
-  pc::StartupMemory memory_;
+  uint16_t heap_;
 };
 
-inline pc::ProgramFactory program(std::function<void(pc::Process&)> f,
-                                  pc::StartupMemory memory = pc::StartupMemory::ReleaseRest) {
-  return [f, memory] { return std::make_unique<LambdaProgram>(f, memory); };
+// heap: paragraphs the program's start-up keeps behind its image (pc::kKeepAllMemory: all).
+inline pc::ProgramFactory program(std::function<void(pc::Process&)> f, uint16_t heap = 0) {
+  return [f, heap] { return std::make_unique<LambdaProgram>(f, heap); };
 }
 
 class TempDir {

@@ -7,7 +7,6 @@ namespace {
 
 using pc::CriticalAnswer;
 using pc::CriticalError;
-using pc::StartupMemory;
 
 constexpr uint16_t kFree = 0x6000;  // the profile's free memory after a program's image
 
@@ -21,16 +20,15 @@ pc::MachineConfig machine_config() {
 class DosLoad : public DosTest {
  protected:
   DosLoad() : DosTest(machine_config()) {}
-  void install(const std::string& path, std::function<void(pc::Process&)> f,
-               StartupMemory memory = StartupMemory::ReleaseRest) {
-    m.dos.install_program(path, program(std::move(f), memory));
+  void install(const std::string& path, std::function<void(pc::Process&)> f, uint16_t heap = 0) {
+    m.dos.install_program(path, program(std::move(f), heap));
   }
   uint16_t block_end(const pc::Process& p) { return m.mem.read16(p.psp_segment, 0x02); }
   // Size of the block at a segment, from its memory control block.
   uint16_t mcb_size(uint16_t segment) { return m.mem.read16(static_cast<uint16_t>(segment - 1), 3); }
 };
 
-TEST_F(DosLoad, AProgramThatKeepsAllMemoryMustShrinkBeforeEachExec) {
+TEST_F(DosLoad, AProgramThatKeepsMemoryMustShrinkBeforeEachExec) {
   int child_runs = 0;
   uint16_t child_free = 0;
   install("C:\\CHILD.EXE", [&](pc::Process& p) {
@@ -55,13 +53,25 @@ TEST_F(DosLoad, AProgramThatKeepsAllMemoryMustShrinkBeforeEachExec) {
     // The child's start-up gave back what lay beyond its image and its environment.
     EXPECT_EQ(child_free, free_now - 0x10 - 1 - 0x400 - 1);
     EXPECT_EQ(dos.allocate(0xFFFF).largest, free_now);  // and it all came back
-  }, StartupMemory::KeepAll);
+  }, pc::kKeepAllMemory);
   m.dos.run("C:\\SHELL.EXE", "");
-  // A program whose start-up gives memory back finds the profile's free memory at once.
-  uint16_t found = 0;
-  install("C:\\PLAIN.EXE", [&](pc::Process& p) { found = p.machine.dos.allocate(0xFFFF).largest; });
-  m.dos.run("C:\\PLAIN.EXE", "");
-  EXPECT_EQ(found, kFree);
+  // A program whose start-up gives memory back finds the profile's free memory at once; one
+  // that keeps a heap finds what lies behind it, and the rest once it shrinks.
+  struct Case {
+    uint16_t heap;
+    uint16_t free_at_start;
+  } cases[] = {{0, kFree}, {0x1000, kFree - 0x1000}, {0x7000, 0}};
+  for (const auto& t : cases) {
+    uint16_t found = 0xFFFF, after_shrink = 0;
+    install("C:\\HEAP.EXE", [&](pc::Process& p) {
+      found = p.machine.dos.allocate(0xFFFF).largest;
+      p.machine.dos.resize(p.psp_segment, p.image_paragraphs);
+      after_shrink = p.machine.dos.allocate(0xFFFF).largest;
+    }, t.heap);
+    m.dos.run("C:\\HEAP.EXE", "");
+    EXPECT_EQ(found, t.free_at_start) << "heap " << t.heap;
+    EXPECT_EQ(after_shrink, kFree) << "heap " << t.heap;
+  }
 }
 
 TEST_F(DosLoad, AChildThatKeepsAllMemoryGetsAllThatIsLeft) {
@@ -69,7 +79,7 @@ TEST_F(DosLoad, AChildThatKeepsAllMemoryGetsAllThatIsLeft) {
   install("C:\\GREEDY.EXE", [&](pc::Process& p) {
     child_free = p.machine.dos.allocate(0xFFFF).largest;
     child_block = mcb_size(p.psp_segment);
-  }, StartupMemory::KeepAll);
+  }, pc::kKeepAllMemory);
   install("C:\\PARENT.EXE", [&](pc::Process& p) {
     parent_free = p.machine.dos.allocate(0xFFFF).largest;
     EXPECT_TRUE(p.machine.dos.exec("C:\\GREEDY.EXE", "").ok());
