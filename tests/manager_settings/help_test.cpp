@@ -50,9 +50,11 @@ TEST(HelpData, EveryCodeByteHasItsWord) {
   EXPECT_EQ(total, d.words.size());
   // Every byte of the store that reads as a word code has a word; nothing in a word is a
   // markup command, so a word never changes the position or colour.
-  for (uint8_t b : d.store)
-    if ((b >= 0x80 && b <= 0xAF) || b >= 0xE0)
+  for (uint8_t b : d.store) {
+    if ((b >= 0x80 && b <= 0xAF) || b >= 0xE0) {
       EXPECT_FALSE(manager::help::dictionary_word(d, b).empty()) << int(b);
+    }
+  }
   for (char c : d.words) EXPECT_EQ(std::string("@~^_<&").find(c), std::string::npos);
 }
 

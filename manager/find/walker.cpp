@@ -1,0 +1,133 @@
+#include "manager/find/walker.h"
+
+#include <vector>
+
+namespace manager::find {
+
+namespace {
+
+constexpr uint16_t kHiddenSystem = 0x06;
+constexpr uint16_t kDirectory = 0x10;
+constexpr std::size_t kDtaSize = 128;
+
+struct Found {
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  std::string name;
+};
+
+Found read_found(pc::Machine& m) {
+  const uint32_t dta = m.dos.dta();
+  Found f;
+  f.attributes = m.mem.read8(dta + 0x15);
+  f.size = m.mem.read16(dta + 0x1A) | static_cast<uint32_t>(m.mem.read16(dta + 0x1C)) << 16;
+  for (uint32_t i = 0; i < 13; ++i) {
+    const uint8_t c = m.mem.read8(dta + 0x1E + i);
+    if (c == 0) break;
+    f.name.push_back(static_cast<char>(c));
+  }
+  return f;
+}
+
+// The parent of "C:\A\B\": "C:\A\".
+void cut_last_directory(std::string& dir) {
+  if (dir.size() <= 3) return;
+  const std::size_t cut = dir.find_last_of('\\', dir.size() - 2);
+  dir.resize(cut + 1);
+}
+
+}  // namespace
+
+WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& drives,
+             std::string_view pattern, const WalkHooks& hooks) {
+  st.stopped = false;
+  const std::size_t pattern_room = std::max<std::size_t>(pattern.size(), 3);  // or "*.*"
+  for (;;) {
+    switch (st.phase) {
+      case Phase::Done:
+        return WalkEnd::Complete;
+
+      case Phase::NextDrive: {
+        int next = st.drive + 1;
+        while (next < 26 && !drives[static_cast<std::size_t>(next)]) ++next;
+        if (next >= 26) {
+          st.phase = Phase::Done;
+          return WalkEnd::Complete;
+        }
+        st.drive = next;
+        st.directory = std::string(1, static_cast<char>('A' + next)) + ":\\";
+        st.levels = {};
+        st.depth = 0;
+        st.skip = 0;
+        st.phase = Phase::Files;
+        break;
+      }
+
+      case Phase::Files: {
+        const std::string path = st.directory + std::string(pattern);
+        if (hooks.show_path) hooks.show_path(path);
+        for (auto r = m.dos.find_first(path, kHiddenSystem); r.ok(); r = m.dos.find_next()) {
+          const Found f = read_found(m);
+          if (f.attributes & kDirectory) continue;
+          // The hook may list, open and ask; the find record comes back afterwards.
+          std::vector<uint8_t> dta(kDtaSize);
+          m.mem.read(m.dos.dta(), dta);
+          const HitAnswer a = hooks.hit ? hooks.hit({st.directory, f.name, f.size, f.attributes})
+                                        : HitAnswer::Go;
+          m.mem.write(m.dos.dta(), dta);
+          if (a == HitAnswer::End) {
+            st.phase = Phase::Done;
+            return WalkEnd::Ended;
+          }
+        }
+        st.phase = Phase::Subdirectories;
+        st.skip = 0;
+        break;
+      }
+
+      case Phase::Subdirectories: {
+        bool descended = false;
+        const std::string path = st.directory + "*.*";
+        for (auto r = m.dos.find_first(path, kDirectory); r.ok(); r = m.dos.find_next()) {
+          const Found f = read_found(m);
+          if (!(f.attributes & kDirectory) || f.name.empty() || f.name[0] == '.') continue;
+          if (st.skip > 0) {
+            --st.skip;
+            continue;
+          }
+          // Counted whether or not it is entered, so that listing this directory again
+          // passes over it.
+          ++st.levels[static_cast<std::size_t>(st.depth)];
+          const bool fits = st.depth + 1 < kLevels &&
+                            st.directory.size() + f.name.size() + 1 + pattern_room <= kSearchPathMax;
+          if (!fits) continue;
+          ++st.depth;
+          st.directory += f.name + "\\";
+          st.phase = Phase::Files;
+          descended = true;
+          break;
+        }
+        if (descended) break;
+        // The listing has ended (no more entries, or the directory could not be listed):
+        // this directory is finished; go up to its parent.
+        st.levels[static_cast<std::size_t>(st.depth)] = 0;
+        if (st.depth == 0) {
+          st.phase = Phase::NextDrive;
+        } else {
+          --st.depth;
+          st.skip = st.levels[static_cast<std::size_t>(st.depth)];
+          cut_last_directory(st.directory);
+          st.phase = Phase::Subdirectories;
+          if (hooks.show_path) hooks.show_path(st.directory + std::string(pattern));
+        }
+        if (hooks.stop_requested && hooks.stop_requested()) {
+          st.stopped = true;
+          return WalkEnd::Stopped;
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace manager::find
