@@ -21,8 +21,6 @@ const std::array<CommandButton, 16> kButtons = {{
 }};
 
 namespace {
-constexpr uint8_t kLeftColumn = 23;
-constexpr uint8_t kRightColumn = 41;
 
 int button_index(bool right_column, uint8_t row) {
   return (row - 5) / 2 + 1 + (right_column ? 8 : 0);

@@ -244,3 +244,27 @@ TEST(AddTo, NothingSelectedSoundsAndSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScrollBarMouse, PagesBelowAndAboveTheThumbAndHomeOnIt) {
+  Rig rig("vga");
+  for (int i = 0; i < 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.txt", i);
+    rig.add_file(name);
+  }
+  // Rows: C:, f00-f39, pixoram, tam (43). Track at column 18.
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"mouse 18 17", "mouse 18 17 left", "mouse 18 17 none",
+                                        "mouse 18 6 left", "mouse 18 6 none"}));
+  ASSERT_EQ(run.status, 3);
+  const Screen* paged = run.after_events(3);
+  EXPECT_EQ(left_line(*paged, 0), " f12      txt ");
+  EXPECT_NE(paged->ch(6, 18), 0xDB);  // the thumb left line 0
+  // Above the thumb: back a page, to the top (top below 13 is as Home).
+  EXPECT_EQ(left_line(run.last, 0), " C:           ");
+  EXPECT_EQ(run.last.ch(6, 18), 0xDB);
+}
+
+}  // namespace
