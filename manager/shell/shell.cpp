@@ -118,6 +118,12 @@ void start_up(ManagerState& s) {
   }
 
   m.video.set_mode(3);
+  // A monochrome EGA knows no mode 3: it stays in mode 7, whose text lives at B000h. The
+  // screen is drawn there, or nothing of it would show.
+  if (m.video.get_mode().mode == 7) {
+    m.video.set_mode(7);
+    s.tk.settings.video_segment = 0xB000;
+  }
   load_colour_scheme(m, s.scheme);
 
   s.start.drive = m.dos.current_drive();

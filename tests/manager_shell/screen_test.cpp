@@ -32,7 +32,7 @@ TEST(StartupStops, MessagesAndEnds) {
 }
 
 TEST(StartupStops, AcceptedDisplays) {
-  for (const char* profile : {"vga-vesa", "vga", "vga-mono", "ega"}) {
+  for (const char* profile : {"vga-vesa", "vga", "vga-mono", "ega", "ega-mono"}) {
     Rig rig(profile);
     const RunResult run = rig.run("TAM.EXE");
     EXPECT_EQ(run.status, 3) << profile;
