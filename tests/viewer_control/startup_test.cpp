@@ -30,13 +30,14 @@ TEST(ControlStartup, RefusalsPrintTheirMessage) {
       {"127 paragraphs free", [](auto& c) { c.free_paragraphs = 0x7F; }, kMemory},
       {"no EGA", [](auto& c) { c = profile("cga"); }, kDisplay},
       {"VGA and a second adapter", [](auto& c) { c = profile("vga-dual"); }, kDisplay},
+      // No mode of the table exists on an EGA with a monochrome monitor.
+      {"EGA mono", [](auto& c) { c = profile("ega-mono"); }, kDisplay},
       // The displays that pass go on to the picture, which here is not one.
       {"128 paragraphs free", [](auto& c) { c.free_paragraphs = 0x80; }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
       {"DOS 3", [](auto& c) { c.dos_major = 3; }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
       {"VGA", [](auto& c) { c = profile("vga"); }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
       {"VGA mono", [](auto& c) { c = profile("vga-mono"); }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
       {"EGA", [](auto& c) { c = profile("ega"); }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
-      {"EGA mono", [](auto& c) { c = profile("ega-mono"); }, "notes.txt not GIF/PCX/PCC/TIFF!\r\n"},
   };
   for (const Refusal& r : cases) {
     pc::MachineConfig cfg;

@@ -199,6 +199,24 @@ TEST_F(Shutters, FiveShuttersOpenBandByBandInSeventyOneSteps) {
   for (int y = 0; y < 350; ++y) EXPECT_TRUE(at.back()[static_cast<size_t>(y)]) << y;
 }
 
+// 350 lines in 40 shutters: bands of 8 lines, and the last band takes the 38 lines left,
+// so the bottom of the picture opens and closes with the rest.
+TEST_F(Shutters, LinesTheCountDoesNotDivideGoToTheLastBand) {
+  r.v.control.switches.fade_up = 1;
+  r.v.control.switches.fade_up_count = 40;
+  {
+    FrameWatch watch(r.m);
+    viewer::shutter_in(r.v);
+    EXPECT_EQ(watch.frames, 38);
+  }
+  const std::vector<bool> lit = lit_lines();
+  for (int y = 0; y < 350; ++y) ASSERT_TRUE(lit[static_cast<size_t>(y)]) << "line " << y;
+  r.v.control.switches.fade_down_count = 40;
+  FrameWatch watch(r.m);
+  viewer::shutter_out(r.v);
+  for (uint16_t o = 0; o < 28000; ++o) ASSERT_EQ(r.m.mem.read8(0xA000, o), 0) << "byte " << o;
+}
+
 TEST_F(Shutters, ClosingWithoutACountUsesTenShuttersThenBlanks) {
   r.v.control.switches.fade_down_count = 0;
   r.m.hw.io.out8(0x3D4, 0x0C);

@@ -87,7 +87,7 @@ struct ViewerRun {
     std::filesystem::create_directories(dir);
     m.dos.mount('C', dir.string());
     m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
-    m.dos.stdout_sink = [](std::string_view) {};
+    m.dos.stdout_sink = [this](std::string_view text) { printed += text; };
   }
   ~ViewerRun() {
     std::error_code ec;
@@ -135,6 +135,7 @@ struct ViewerRun {
 
   pc::Machine m;
   std::filesystem::path dir;
+  std::string printed;  // what the viewer printed (its fatal messages)
   std::vector<std::string> screens;
   size_t events_left = 0;
   std::function<void(pc::Hardware&)> on_poll;

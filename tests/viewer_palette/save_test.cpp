@@ -314,6 +314,105 @@ TEST(SaveTiff, CopyGetsTheAdjustedColourMap) {
   TIFFClose(t);
 }
 
+// A destination that carries the extension but is no picture of the shown picture's
+// format is refused with the palette-size box and keeps every byte, whatever lies where
+// the palette would go.
+TEST(SaveExisting, FileOfAnotherKindUnderThePicturesExtensionIsUntouched) {
+  for (const char* ext : {"gif", "pcx", "tif"}) {
+    SCOPED_TRACE(ext);
+    ViewerRun run;
+    const std::string source = std::string("pic.") + ext, fake = std::string("fake.") + ext;
+    if (std::string(ext) == "gif") run.file(source, make_gif(256, true));
+    if (std::string(ext) == "pcx") run.file(source, make_pcx(true));
+    if (std::string(ext) == "tif") make_tiff(run.dir / source);
+    Bytes text(2000, 'x');
+    text[10] = 0xFF;                      // a GIF's "global table" flag
+    text[text.size() - 769] = 0x0C;       // a PCX's palette mark
+    run.file(fake, text);
+    ASSERT_EQ(run.run(source + " /b /x", kOpen + name_keys(fake) + "key y\nkey Enter\nkey Esc\n"), 0);
+    EXPECT_TRUE(run.showed("Palette size in destination picture"));
+    EXPECT_FALSE(run.showed("Copy completed successfully"));
+    EXPECT_EQ(run.read(fake), text);
+  }
+}
+
+// A TIFF destination whose directory cannot be read ends the viewer with the message about
+// that file, under the name the user typed.
+TEST(SaveExisting, BrokenTiffDestinationIsNamedInTheMessage) {
+  ViewerRun run;
+  make_tiff(run.dir / "pic.tif");
+  Bytes bad = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 0xFF, 0xFF};  // 65535 entries that are not there
+  run.file("bad.tif", bad);
+  run.run("pic.tif /b /x", kOpen + name_keys("bad.tif") + "key y\n");
+  EXPECT_NE(run.printed.find("bad.tif : "), std::string::npos) << run.printed;
+  EXPECT_EQ(run.printed.find("pic.tif"), std::string::npos) << run.printed;
+  EXPECT_EQ(run.read("bad.tif"), bad);
+}
+
+// The run ended from outside (window closed, SIGTERM) in the middle of the copy: the
+// unfinished copy goes, nothing takes the new name, the picture stays as it was.
+TEST(SaveGif, CopyEndedFromOutsideLeavesNothingBehind) {
+  ViewerRun run;
+  const Bytes original = make_gif(256, true, 200);
+  run.file("pic.gif", original);
+  bool stopped = false;
+  run.on_poll = [&](pc::Hardware& hw) {
+    if (!stopped && screen_text(hw).find("'ESC' Abort Copy") != std::string::npos) {
+      stopped = true;
+      throw pc::HostStop{128 + 15, "terminated"};
+    }
+  };
+  EXPECT_EQ(run.run("pic.gif /b /x", kOpen + name_keys("new.gif") + kPause + "key Enter\n"), 128 + 15);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(run.names(), std::vector<std::string>{"pic.gif"});
+  EXPECT_EQ(run.read("pic.gif"), original);
+}
+
+// A TIFF whose colour map has 32 entries: the adjustment works on those 32 colours, and
+// the copy of the picture takes them back in its map.
+TEST(SaveTiff, ColourMapOfFewerEntriesTakesTheAdjustedColours) {
+  constexpr uint32_t kMap = 8 + 2 + 9 * 12 + 4, kPixels = kMap + 6 * 32;
+  Bytes f = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 9, 0};
+  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    const size_t at = f.size();
+    f.resize(at + 12);
+    viewer_machine::put16(f, at, tag);
+    viewer_machine::put16(f, at + 2, type);
+    viewer_machine::put32(f, at + 4, count);
+    viewer_machine::put32(f, at + 8, value);
+  };
+  entry(256, 3, 1, 8);
+  entry(257, 3, 1, 2);
+  entry(258, 3, 1, 8);
+  entry(259, 3, 1, 1);
+  entry(262, 3, 1, 3);
+  entry(273, 4, 1, kPixels);
+  entry(278, 3, 1, 2);
+  entry(279, 4, 1, 16);
+  entry(320, 3, 96, kMap);
+  f.resize(f.size() + 4, 0);
+  const auto p = rgb(32);
+  for (size_t c = 0; c < 3; ++c)
+    for (size_t i = 0; i < 32; ++i) {
+      f.push_back(p[i * 3 + c]);
+      f.push_back(p[i * 3 + c]);
+    }
+  for (uint8_t i = 0; i < 16; ++i) f.push_back(static_cast<uint8_t>(i * 2));
+  ViewerRun run;
+  run.file("pic.tif", f);
+  ASSERT_EQ(run.run("pic.tif /b /x", kOpen + name_keys("new.tif") + kPause + "key Enter\n"), 0);
+  EXPECT_TRUE(run.showed("Copy completed successfully"));
+  const Bytes saved = run.read("new.tif");
+  ASSERT_EQ(saved.size(), f.size());
+  const auto expected = brightened(32);
+  for (size_t c = 0; c < 3; ++c)
+    for (size_t i = 0; i < 32; ++i) {
+      ASSERT_EQ(saved[kMap + (c * 32 + i) * 2], 0) << c << " " << i;
+      ASSERT_EQ(saved[kMap + (c * 32 + i) * 2 + 1], expected[i * 3 + c]) << c << " " << i;
+    }
+  EXPECT_TRUE(std::equal(f.begin() + kPixels, f.end(), saved.begin() + kPixels));
+}
+
 TEST(CheckDrive, RemovableDrivesAreProbedUpToThreeTimes) {
   const auto disk = std::filesystem::temp_directory_path() / ("palette_floppy_" + std::to_string(::getpid()));
   std::filesystem::create_directories(disk);

@@ -90,7 +90,10 @@ void show_fatal_message(Viewer& v, uint8_t error) {
     if (!key_is_ctrl_c_pending(v)) flush_keyboard(v);
   } else {
     if (message->name_first) {
-      for (char c : v.control.switches.file_name) v.m.dos.direct_console(static_cast<uint8_t>(c));
+      // A destination the palette saver walks is the file at fault, not the shown picture.
+      const std::string& name =
+          v.decoders.parse_only ? v.palette.save.destination : v.control.switches.file_name;
+      for (char c : name) v.m.dos.direct_console(static_cast<uint8_t>(c));
     }
     for (std::string_view text : message->texts)
       if (!text.empty()) v.m.dos.print_string(text);

@@ -93,19 +93,22 @@ void install_critical_error_handler(Viewer& v) {
                         }});
 }
 
+// An EGA on a monochrome monitor has none of the graphics modes of the table (its only
+// graphics mode is 0Fh), so it is refused like a display without an EGA rather than left
+// to show every picture as a blank screen.
 void check_display(Viewer& v) {
   StartupState& st = v.control.startup;
   const pc::DisplayCombination dc = v.m.video.display_combination();
   if (dc.al == 0x1A) {
     if (dc.bx == 0x0008 || dc.bx == 0x0007) return;  // VGA colour or monochrome, alone
     st.ega_only = 1;
-    if (dc.bx == 0x0004 || dc.bx == 0x0005) return;  // EGA colour or monochrome
+    if (dc.bx == 0x0004) return;  // EGA colour
     show_fatal_message(v, fatal::kNoDisplay);
   }
   const pc::EgaInfo ega = v.m.video.ega_info(0x0010);
   if (ega.bx == 0x0010) show_fatal_message(v, fatal::kNoDisplay);
   st.ega_only = 1;
-  if ((ega.bx >> 8) > 1) show_fatal_message(v, fatal::kNoDisplay);
+  if ((ega.bx >> 8) != 0) show_fatal_message(v, fatal::kNoDisplay);  // BH 1: monochrome
 }
 
 void decode_by_extension(Viewer& v) {

@@ -121,7 +121,9 @@ void fade_16(Viewer& v) {
 
 struct Bands {
   uint16_t count = 0;       // N
-  uint16_t lines = 0;       // L
+  uint16_t lines = 0;       // L: screen height div N
+  uint16_t last_lines = 0;  // the last band also takes the lines the division leaves over
+  uint16_t height = 0;
   uint16_t bytes_per_line = 0;
   uint32_t band_bytes = 0;  // B
 };
@@ -129,19 +131,26 @@ struct Bands {
 Bands bands(const Viewer& v, uint16_t requested) {
   Bands b;
   b.count = requested == 0 ? kDefaultShutters : requested;
-  b.lines = static_cast<uint16_t>(v.display.geometry.height / b.count);
+  b.height = v.display.geometry.height;
+  b.lines = static_cast<uint16_t>(b.height / b.count);
+  b.last_lines = static_cast<uint16_t>(b.height - (b.count - 1u) * b.lines);
   b.bytes_per_line = v.display.geometry.bytes_per_line;
   b.band_bytes = uint32_t{b.lines} * b.bytes_per_line;
   return b;
 }
 
-// Line k of every band, one step per frame: L + 1 steps.
+// Line k of every band, one step per frame: L + 1 steps, or as many as the longer last
+// band needs, so that no line below N x L is left out.
 template <typename Line>
 void band_steps(Viewer& v, const Bands& b, Line line) {
-  for (uint32_t k = 0; k <= b.lines; ++k) {
-    for (uint32_t j = 0; j < b.count; ++j)
+  const uint32_t steps = std::max(b.lines, b.last_lines);
+  for (uint32_t k = 0; k <= steps; ++k) {
+    for (uint32_t j = 0; j < b.count; ++j) {
+      const uint32_t band_lines = j + 1 == b.count ? b.last_lines : b.lines;
+      if (k > band_lines || j * b.lines + k >= b.height) continue;
       line(static_cast<uint16_t>(j * b.band_bytes + k * b.bytes_per_line));
-    if (k < b.lines) wait_retrace_start(v);
+    }
+    if (k < steps) wait_retrace_start(v);
   }
 }
 

@@ -37,8 +37,10 @@ enum class PaletteWrite : uint8_t {
   ReadOnly,       // the destination refused writing (DOS error 5); nothing written
   NoPaletteMark,  // PCX: no 0Ch before the last 768 bytes
   NoGlobalPalette,
-  SizeDiffers,    // GIF, TIFF: the destination's palette has another size
+  SizeDiffers,    // the destination's palette has another size, or it is no picture of
+                  // the shown picture's format
   FileError,      // the destination could not be opened, read or written
+  NotPlaced,      // the finished copy could not take the destination's name
 };
 
 // One save dialog (Alt-S in the adjustment), from the name edit to the last box.
@@ -53,7 +55,11 @@ struct SaveState {
   uint32_t source_size = 0;
   uint16_t source_handle = 0;      // 0: none
   uint16_t copy_handle = 0;        // 0: none
-  bool copy_made = false;          // the destination is a copy this dialog created
+  // A copy under a new name is made as a temporary file beside the destination and takes
+  // the name only when the palette is in it: copy_made while that file exists unfinished.
+  bool copy_made = false;
+  std::string copy_path;           // the temporary copy
+  std::string write_path;          // the file write_palette opens: the copy or the destination
   // Progress of the copy.
   uint32_t copied = 0;
   uint32_t progress_step = 0;

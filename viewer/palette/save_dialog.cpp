@@ -1,9 +1,10 @@
 // Saving the adjusted palette: the name dialog, the destination checks and the copy of the
 // shown picture under a new name.
 //
-// The save never leaves a half-made file behind: a copy this dialog created is deleted
-// after an Esc, a copy error or a palette that does not fit it, while a file that existed
-// before is only read until every check has passed.
+// The save never leaves a half-made file behind: a copy is made as a temporary file beside
+// the destination and takes the destination's name only once it holds the new palette; it
+// is deleted after an Esc, a copy error, a palette that does not fit it or the program
+// being ended, while a file that existed before is only read until every check has passed.
 #include <algorithm>
 #include <string>
 
@@ -61,7 +62,7 @@ void close_handle(Viewer& v, uint16_t& handle) {
 void delete_copy(Viewer& v) {
   SaveState& s = v.palette.save;
   close_handle(v, s.copy_handle);
-  if (s.copy_made) v.m.dos.remove(s.destination);
+  if (s.copy_made) v.m.dos.remove(s.copy_path);
   s.copy_made = false;
 }
 
@@ -167,6 +168,53 @@ bool edit_destination(Viewer& v) {
   return accepted;
 }
 
+// The directory part of a DOS path, with its backslash or drive colon ("" for a bare name).
+std::string directory_of(const std::string& path) {
+  const size_t cut = path.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Creates the temporary copy beside the destination under the first free name of the form
+// ~PALnnnn.TMP; false when none can be made.
+bool create_temporary_copy(Viewer& v) {
+  SaveState& s = v.palette.save;
+  static constexpr uint16_t kFileExists = 80;
+  const std::string dir = directory_of(s.destination);
+  for (int n = 0; n < 10000; ++n) {
+    std::string digits = std::to_string(n);
+    digits.insert(0, 4 - digits.size(), '0');
+    const std::string path = dir + "~PAL" + digits + ".TMP";
+    const pc::DosResult created = v.m.dos.create_new(path, 0);
+    if (created.ok()) {
+      s.copy_handle = created.ax;
+      s.copy_path = path;
+      s.copy_made = true;
+      return true;
+    }
+    if (created.ax != kFileExists) return false;
+  }
+  return false;
+}
+
+// However the dialog is left (a return, a fatal error, the program being ended from
+// outside), an unfinished copy does not stay behind.
+class UnfinishedCopyGuard {
+ public:
+  explicit UnfinishedCopyGuard(Viewer& v) : v_(v) {}
+  UnfinishedCopyGuard(const UnfinishedCopyGuard&) = delete;
+  UnfinishedCopyGuard& operator=(const UnfinishedCopyGuard&) = delete;
+  ~UnfinishedCopyGuard() {
+    try {
+      delete_copy(v_);
+    } catch (...) {
+      // Already on the way out: a failed removal must not end the process instead.
+    }
+  }
+
+ private:
+  Viewer& v_;
+};
+
 enum class Copy : uint8_t { Done, Aborted, Failed };
 
 void progress_start(Viewer& v) {
@@ -241,13 +289,19 @@ enum class Next : uint8_t { Edit, End };
 Next after_write(Viewer& v, PaletteWrite result) {
   switch (result) {
     case PaletteWrite::Written:
+      return Next::End;
     case PaletteWrite::ReadOnly:
-      v.palette.save.copy_made = false;
+      delete_copy(v);  // a copy that could not take the palette never takes the name
       return Next::End;
     case PaletteWrite::FileError:
       box_until_key(v, 7, 20, kReadErrorBox);
       delete_copy(v);
       return Next::End;
+    case PaletteWrite::NotPlaced:
+      delete_copy(v);
+      box_until_key(v, 7, 29, kCreateBox);
+      cursor_back(v);
+      return Next::Edit;
     case PaletteWrite::NoPaletteMark: show_box(v, 8, 24, kMarkBox); break;
     case PaletteWrite::NoGlobalPalette: show_box(v, 8, 28, kNoGlobalBox); break;
     case PaletteWrite::SizeDiffers: show_box(v, 7, 22, kSizeBox); break;
@@ -292,6 +346,7 @@ Next save_to(Viewer& v) {
     toolkit(v).close_box();
     cursor_back(v);
     s.copy_made = false;
+    s.write_path = s.destination;
     return after_write(v, write_palette(v));
   }
 
@@ -316,15 +371,13 @@ Next save_to(Viewer& v) {
     cursor_back(v);
     return Next::Edit;
   }
-  const pc::DosResult created = dos.create_new(s.destination, 0);
-  if (!created.ok()) {
+  if (!create_temporary_copy(v)) {
     close_handle(v, s.source_handle);
     box_until_key(v, 7, 29, kCreateBox);
     cursor_back(v);
     return Next::Edit;
   }
-  s.copy_handle = created.ax;
-  s.copy_made = true;
+  s.write_path = s.copy_path;
 
   switch (copy_picture(v)) {
     case Copy::Done:
@@ -376,6 +429,7 @@ uint16_t save_palette_dialog(Viewer& v) {
   s = SaveState{};
   s.saved_cursor_shape = v.m.video.get_cursor(0).shape;
   ui::Toolkit& tk = toolkit(v);
+  const UnfinishedCopyGuard guard(v);
 
   palette_blank(v, PaletteKind::Dac256);
   v.m.video.set_mode(3);

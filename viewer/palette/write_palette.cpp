@@ -1,7 +1,8 @@
 // Writing the adjusted palette into the destination file: the global colour table of a
 // GIF, the 256-colour palette at the end of a PCX, the colour map of a TIFF (also the TIFF
 // preview of an EPS file). Every check is made by reading before the one write, so a file
-// that is refused is left exactly as it was.
+// that is refused is left exactly as it was; a file that is no picture of the shown
+// picture's format is refused like one whose palette has another size.
 #include <algorithm>
 #include <array>
 
@@ -18,7 +19,6 @@ using namespace save_detail;
 namespace {
 
 constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kTiffMapValues = 768;
 
 uint32_t le32(const uint8_t* p) {
   return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -42,7 +42,18 @@ struct Destination {
   }
 };
 
+// The destination must be a picture of the shown picture's own format before any of its
+// bytes is touched: a text file that merely carries the extension is left alone.
+bool starts_with(Destination& d, uint32_t at, std::span<const uint8_t> mark) {
+  std::array<uint8_t, 6> head{};
+  return mark.size() <= head.size() && d.seek(at) && d.read(std::span(head).first(mark.size())) &&
+         std::equal(mark.begin(), mark.end(), head.begin());
+}
+
 PaletteWrite write_gif(Viewer& v, Destination& d) {
+  static constexpr uint8_t kGif87a[6] = {'G', 'I', 'F', '8', '7', 'a'};
+  static constexpr uint8_t kGif89a[6] = {'G', 'I', 'F', '8', '9', 'a'};
+  if (!starts_with(d, 0, kGif87a) && !starts_with(d, 0, kGif89a)) return PaletteWrite::SizeDiffers;
   std::array<uint8_t, 1> flags{};
   if (!d.seek(10) || !d.read(flags)) return PaletteWrite::FileError;
   if (!(flags[0] & 0x80)) return PaletteWrite::NoGlobalPalette;
@@ -55,6 +66,8 @@ PaletteWrite write_gif(Viewer& v, Destination& d) {
 }
 
 PaletteWrite write_pcx(Viewer& v, Destination& d) {
+  static constexpr uint8_t kPcxId[1] = {0x0A};
+  if (!starts_with(d, 0, kPcxId)) return PaletteWrite::SizeDiffers;
   uint32_t size = 0;
   if (!v.m.dos.seek(d.handle, 2, 0, size).ok()) return PaletteWrite::FileError;
   // A file too short to hold a palette has no mark either.
@@ -81,6 +94,11 @@ PaletteWrite write_tiff(Viewer& v, Destination& d) {
     if (start == 0 || le32(&header[24]) == 0) return PaletteWrite::SizeDiffers;
     dec.eps_base_offset = start;
   }
+  static constexpr uint8_t kIntelTiff[4] = {'I', 'I', 0x2A, 0x00};
+  if (!starts_with(d, start, kIntelTiff)) {
+    dec.eps_base_offset = kept_base;
+    return PaletteWrite::SizeDiffers;
+  }
   if (!d.seek(start)) return PaletteWrite::FileError;
   dec.parse_only = true;
   dec.parse_handle = d.handle;
@@ -88,12 +106,15 @@ PaletteWrite write_tiff(Viewer& v, Destination& d) {
   dec.parse_only = false;
   dec.parse_handle = 0;
   dec.eps_base_offset = kept_base;
-  if (dec.tiff.colour_map_count != kTiffMapValues) return PaletteWrite::SizeDiffers;
-  // 256 reds, then greens, then blues; 16-bit values with the 8-bit component high.
+  // The map must hold as many entries as the picture the user adjusted: the same count
+  // the adjustment worked on, so a copy of the shown picture always takes its palette.
+  const std::size_t entries = std::min<std::size_t>(v.display.picture.colour_count, 256);
+  if (dec.tiff.colour_map_count != 3 * entries) return PaletteWrite::SizeDiffers;
+  // The reds, then the greens, then the blues; 16-bit values with the 8-bit component high.
   std::array<uint8_t, 1536> map{};
   for (std::size_t c = 0; c < 3; ++c)
-    for (std::size_t i = 0; i < 256; ++i) map[(c * 256 + i) * 2 + 1] = v.palette.working[i * 3 + c];
-  return d.write(map) ? PaletteWrite::Written : PaletteWrite::FileError;
+    for (std::size_t i = 0; i < entries; ++i) map[(c * entries + i) * 2 + 1] = v.palette.working[i * 3 + c];
+  return d.write(std::span(map).first(6 * entries)) ? PaletteWrite::Written : PaletteWrite::FileError;
 }
 
 }  // namespace
@@ -106,7 +127,7 @@ PaletteWrite write_palette(Viewer& v) {
     s.converted = true;
   }
 
-  const pc::DosResult opened = v.m.dos.open(s.destination, 2);
+  const pc::DosResult opened = v.m.dos.open(s.write_path, 2);
   if (!opened.ok()) {
     toolkit(v).close_box();
     if (opened.ax != kAccessDenied) return PaletteWrite::FileError;
@@ -133,6 +154,15 @@ PaletteWrite write_palette(Viewer& v) {
 
   wait_seconds(v, 2);
   close_handle(v, s.copy_handle);
+  // The copy is complete: only now does it take the name asked for. A name that has
+  // appeared meanwhile is never replaced.
+  if (s.copy_made) {
+    if (!v.m.dos.rename(s.copy_path, s.destination).ok()) {
+      toolkit(v).close_box();
+      return PaletteWrite::NotPlaced;
+    }
+    s.copy_made = false;
+  }
   flush_keyboard(v);
   toolkit(v).close_box();
   show_box(v, 9, 23, {" Copy completed successfully ", " ", "        Press any key"});
