@@ -135,17 +135,34 @@ void switch_on(PictureSwitches& form, int item) {
   form.field[static_cast<std::size_t>(item)] = std::string(switch_item(item).zeros);
 }
 
-bool put_digit(PictureSwitches& form, int item, std::size_t pos, char digit) {
-  std::string& f = form.field[static_cast<std::size_t>(item)];
-  if (pos >= f.size() || f[pos] == ':' || digit < '0' || digit > '9') return false;
-  f[pos] = digit;
-  const Part p = part_of(item, pos);
-  if (!p.checked) return false;
+namespace {
+// Replaces a part over its limit; true when it was.
+bool clamp_part(std::string& f, const Part& p) {
+  if (!p.checked || p.first + p.length > f.size()) return false;
   unsigned v = 0;
   for (std::size_t k = 0; k < p.length; ++k) v = v * 10 + static_cast<unsigned>(f[p.first + k] - '0');
   if (v <= p.limit) return false;
   f.replace(p.first, p.length, digits(p.replacement, p.length));
   return true;
+}
+}  // namespace
+
+bool put_digit(PictureSwitches& form, int item, std::size_t pos, char digit) {
+  std::string& f = form.field[static_cast<std::size_t>(item)];
+  if (pos >= f.size() || f[pos] == ':' || digit < '0' || digit > '9') return false;
+  f[pos] = digit;
+  const Part p = part_of(item, pos);
+  // A part is judged when its last digit is typed, so "2000" can be typed digit by digit.
+  if (pos + 1 != p.first + p.length) return false;
+  return clamp_part(f, p);
+}
+
+bool clamp_field(PictureSwitches& form, int item) {
+  std::string& f = form.field[static_cast<std::size_t>(item)];
+  if (f.empty()) return false;
+  bool over = clamp_part(f, part_of(item, 0));
+  if (item == kP || item == kA) over = clamp_part(f, part_of(item, 5)) || over;
+  return over;
 }
 
 const std::array<ModeName, 31> kModeNames{{

@@ -47,10 +47,13 @@ void switch_on(PictureSwitches& form, int item);
 // Switches an item off: its field is blanked and its value is 0.
 void switch_off(PictureSwitches& form, int item);
 
-// Puts a digit into a value field at character `pos` (not the colon). A part that goes
-// over the panel's limit is replaced by the limit (the mode number by 0); true then, for
-// the error tone.
+// Puts a digit into a value field at character `pos` (not the colon). When the digit is
+// the last of its part (the X or Y of a pair, or the whole number), a part over the
+// panel's limit is replaced by the limit (the mode number by 0); true then, for the error
+// tone.
 bool put_digit(PictureSwitches& form, int item, std::size_t pos, char digit);
+// The same check on every part of a field, for when editing ends part-way through one.
+bool clamp_field(PictureSwitches& form, int item);
 
 // ---- video modes ----
 

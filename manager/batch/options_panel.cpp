@@ -298,6 +298,11 @@ void edit_value(ManagerState& s, OptionsPanel& p, int item, std::size_t start) {
     }
     place_cursor();
   }
+  if (clamp_field(p.form, item)) {
+    ui::error_tone(s.m);
+    PointerHidden ph(s);
+    draw_field(s, p, item);
+  }
   s.m.video.set_cursor_shape(kHiddenCursor);
   if (open_list) choose_mode(s, p);
 }

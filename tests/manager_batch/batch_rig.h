@@ -68,13 +68,19 @@ struct TempDir {
   }
 };
 
+inline pc::MachineConfig virtual_time(std::string_view profile = "vga-vesa") {
+  auto cfg = pc::MachineConfig::preset(std::string(profile));
+  cfg->time = pc::TimeMode::Virtual;
+  return *cfg;
+}
+
 struct ManagerRig {
   TempDir dir;
   pc::Machine m;
   Script script{m};
   manager::ManagerState s{m};
 
-  explicit ManagerRig(pc::MachineConfig cfg = {}) : m(cfg) {
+  explicit ManagerRig(pc::MachineConfig cfg = virtual_time()) : m(cfg) {
     m.hw.host = &script;
     EXPECT_TRUE(m.dos.mount('C', dir.path.string()).ok());
     m.dos.select_drive(2);
