@@ -158,4 +158,33 @@ TEST(FileopsFilter, NothingTicked) {
   EXPECT_TRUE(rig.lists("SUB         "));
 }
 
+// Where each key takes the focus (0 All, odd check boxes, even name fields, 13 OK,
+// 14 Cancel). A name field, once focused, is edited at once; Esc leaves it forwards.
+TEST(FileopsFilter, FocusKeys) {
+  struct Case {
+    int from;
+    uint16_t key;
+    int to;
+  };
+  const Case cases[] = {
+      {0, key::kUp, 14},   {1, key::kUp, 0},        {5, key::kUp, 3},     {0, key::kDown, 1},
+      {11, key::kDown, 13}, {13, key::kDown, 0},    {14, key::kDown, 0},  {14, key::kTab, 0},
+      {0, key::kShiftTab, 14}, {13, key::kHome, 0}, {1, key::kEnd, 14},   {9, '8', 7},
+      {3, '2', 5},         {14, '6', 0},            {0, '4', 14},         {13, key::kPgUp, 0},
+      {1, key::kRight, 3},  {5, key::kLeft, 3},
+  };
+  for (const Case& c : cases) {
+    FilterRig rig;
+    FilterState f;
+    f.focus = c.from;
+    rig.key(c.key);
+    if (c.from == 1 && c.key == key::kRight) rig.key(key::kEsc);  // out of the GIF name
+    if (c.from == 5 && c.key == key::kLeft) rig.key(key::kShiftTab);  // back out of the TIF name
+    rig.key(key::kEsc);
+    ASSERT_TRUE(rig.run([&] { file_filter(rig.s, f); })) << c.from << " " << c.key;
+    EXPECT_EQ(f.focus, c.to) << c.from << " " << c.key;
+    EXPECT_TRUE(f.all);
+  }
+}
+
 }  // namespace
