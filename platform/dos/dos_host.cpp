@@ -34,21 +34,26 @@ std::string expand_home(std::string_view word) {
 
 bool Dos::is_host_path(std::string_view word) {
   if (word.empty()) return false;
-  if (word.substr(0, 2) == "./" || word.substr(0, 3) == "../" || word.substr(0, 2) == "~/")
-    return true;
-  if (word.front() == '/') return word.size() > 1 && host_exists(std::string(word));
-  if (word.find('/') != std::string_view::npos) return true;
-  return host_exists(std::string(word));
+  const std::string w = expand_home(word);
+  if (host_exists(w)) return true;
+  // A name to be made or a wildcard in a folder that exists. "/" itself does not count, so
+  // that a DOS switch such as /T5 stays a switch.
+  const size_t slash = w.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  const std::string folder = w.substr(0, slash);
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string_view Dos::host_path_rule() {
-  return "A word is taken as a host path when it begins with \"./\", \"../\" or \"~/\", "
-         "when it holds a \"/\" after its first character, when it begins with \"/\" and "
-         "names something that exists on the host, or when it names an existing file or "
-         "folder in the working directory. Every other word is passed on as DOS text, so a "
-         "switch such as /C stays a switch. A host path is handed to the program as the DOS "
-         "path of the same file on a mounted drive; a folder that no drive reaches is "
-         "mounted for the run on the next free letter from D: on.";
+  return "A word is a host path when it names an existing file or folder, or when the part "
+         "before its last \"/\" is an existing folder other than \"/\" itself: so pics/*.gif, "
+         "./*.gif and \"$HOME/pics/*.gif\" are host paths, while /i, /t5 and pic.gif/x are "
+         "not. Switches may follow a host path straight away: pic.gif/u/f/t5 is pic.gif /u /f "
+         "/t5. Every other word is DOS text, passed on as it stands. A host path reaches the "
+         "program as the DOS path of the same file on a mounted drive; a folder that no drive "
+         "reaches, or whose DOS path would be longer than DOS's 63 characters, is mounted for "
+         "the run on the next free letter from D: on.";
 }
 
 std::string Dos::dos_path_for_host(const std::string& host_path) {
@@ -106,11 +111,32 @@ std::string Dos::dos_path_for_host(const std::string& host_path) {
     dos += "\\" + it->dos_name;
     host += "/" + comp;
   }
+  std::string last;  // the file's own name, kept apart from its folder
   if (!name.empty()) {
-    const std::string n = dosname::normalise_component(name, true);
-    if (n.empty()) return {};
-    dos += "\\" + n;
+    last = dosname::normalise_component(name, true);
+    if (last.empty()) return {};
+  } else if (!is_dir) {
+    const size_t cut = dos.rfind('\\');
+    last = dos.substr(cut + 1);
+    dos.resize(cut);
   }
+  // DOS keeps a folder's path in 63 characters after "X:\"; a deeper folder gets a drive of
+  // its own, so that its files can still be named.
+  if (dos.size() > 3 + 63) {
+    const std::string folder = is_dir ? real : fs::path(real).parent_path().string();
+    int own = -1;
+    for (int d = 2; d < 26 && own < 0; ++d) {
+      const auto& drv = s_->drives[static_cast<size_t>(d)];
+      if (drv.kind == DriveKind::Mount && drv.root == folder) own = d;
+    }
+    for (int d = 3; d < 26 && own < 0; ++d) {
+      if (s_->drives[static_cast<size_t>(d)].kind != DriveKind::None) continue;
+      if (mount(static_cast<char>('A' + d), folder).ok()) own = d;
+    }
+    if (own < 0) return {};
+    dos = std::string(1, static_cast<char>('A' + own)) + ":";
+  }
+  if (!last.empty()) dos += "\\" + last;
   if (dos.size() == 2) dos += "\\";
   return dos;
 }

@@ -1,6 +1,8 @@
 #include "platform/hardware/config.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace pc {
 
@@ -86,8 +88,8 @@ std::vector<std::pair<std::string, std::string>> MachineConfig::keys() {
       {"memory.free_paragraphs", "largest free conventional memory block, paragraphs"},
       {"mouse", "mouse driver present (yes/no)"},
       {"mouse.buttons", "mouse buttons"},
-      {"floppy.a", "drive A: absent|empty|HOSTDIR"},
-      {"floppy.b", "drive B: absent|empty|HOSTDIR"},
+      {"floppy.a", "drive A: absent|empty|HOSTDIR|HOSTDIR:ro (:ro write-protected)"},
+      {"floppy.b", "drive B: absent|empty|HOSTDIR|HOSTDIR:ro"},
       {"lpt1", "LPT1: none|file:PATH|command:CMD"},
       {"lpt2", "LPT2: none|file:PATH|command:CMD"},
       {"lpt3", "LPT3: none|file:PATH|command:CMD"},
@@ -135,9 +137,30 @@ std::string MachineConfig::set(const std::string& key, const std::string& value)
   if (key == "mouse.buttons") return num(mouse_buttons, 3);
   if (key == "floppy.a" || key == "floppy.b") {
     FloppyConfig& f = floppies[key == "floppy.a" ? 0 : 1];
-    if (value == "absent") f = FloppyConfig{};
-    else if (value == "empty") f.present = true, f.disk_in = false;
-    else f.present = true, f.disk_in = true, f.host_dir = value;
+    if (value == "absent") {
+      f = FloppyConfig{};
+      return {};
+    }
+    if (value == "empty") {
+      f.present = true;
+      f.disk_in = false;
+      return {};
+    }
+    // DIR:ro is a disk whose write-protect tab is set.
+    std::string dir = value;
+    bool protect = false;
+    if (dir.size() > 3 && dir.compare(dir.size() - 3, 3, ":ro") == 0) {
+      protect = true;
+      dir.resize(dir.size() - 3);
+    }
+    // A folder that is not there is a mistake on the host side, not an empty drive.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+      return key + ": " + (std::filesystem::exists(dir, ec) ? "not a folder: " : "no such folder: ") + dir;
+    f.present = true;
+    f.disk_in = true;
+    f.host_dir = dir;
+    f.write_protected = protect;
     return {};
   }
   if (key.size() >= 4 && key.compare(0, 3, "lpt") == 0 && key[3] >= '1' && key[3] <= '3') {

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "platform/dos/program.h"
+#include "platform/machine.h"
 
 namespace pc {
 
 struct AppSpec {
   std::string name;                 // "pixoram"
+  std::string version;              // for --version; the host's own when empty
   std::string usage;                // the program-specific part of --help
   std::string dos_program_name;     // "PIXORAM.EXE": installed in the start directory
   ProgramFactory factory;
@@ -39,19 +41,43 @@ struct HostOptions {
   DisplayChoice display = DisplayChoice::Default;
   std::string machine = "vga-vesa";
   std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
-  std::vector<std::pair<char, std::string>> drives;           // --drive X=DIR
+  struct Drive {
+    char letter = 'C';
+    std::string dir;
+    bool read_only = false;  // X=DIR:ro
+  };
+  std::vector<Drive> drives;                                  // --drive X=DIR[:ro]
   std::string script_path;
   std::string screenshot_path;
   std::string tones_path;
   std::string batch_path;
   bool help = false;
+  bool version = false;
   std::vector<std::string> dos_words;  // the DOS command line, word by word
 };
 
 // Parses argv[1..]. Returns an error text (empty on success).
 std::string parse_host_options(const std::vector<std::string>& args, const AppSpec& spec,
                                HostOptions& out);
-// The --help text.
+// The --help text, every line at most 80 columns.
 std::string host_help_text(const AppSpec& spec);
+// The --version line.
+std::string host_version_text(const AppSpec& spec);
+
+// Where the screen goes when no --display is given: none for scripts, screenshots and
+// tone logs; else a window when a display is named; else the terminal when standard input
+// and output are one (note says so in one line); else nothing (error says why).
+struct DisplayDecision {
+  DisplayChoice display = DisplayChoice::None;
+  std::string note;   // a line for standard error before the run
+  std::string error;  // a host problem: no frontend a person can see
+};
+DisplayDecision choose_display(const HostOptions& opt, bool display_named, bool terminal);
+
+// The DOS command tails of the runs: one, or one per host file named on the command line.
+// Words that are host paths become DOS paths (Dos::host_path_word); returns an error line
+// when a host path cannot be reached or a tail is too long for DOS.
+std::string dos_tails(Dos& dos, const std::vector<std::string>& words,
+                      std::vector<std::string>& tails);
 
 }  // namespace pc

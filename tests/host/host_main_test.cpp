@@ -1,6 +1,7 @@
 // The executables' common main: host problems end the run with one line and status 2.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "apps/testcard/testcard.h"
 #include "platform/host/app.h"
+#include "platform/host/frontend.h"
+#include "platform/machine.h"
 
 namespace pc {
 namespace {
@@ -19,22 +22,56 @@ namespace fs = std::filesystem;
 struct Outcome {
   int status;
   std::string err;
+  std::string out;
 };
 
-Outcome run_main(std::vector<std::string> args) {
+// A program that says what it was given: its command tail, and whether the file its first
+// word names opens ("OPEN=ok" or "OPEN=error N"). With /w it makes C:\PART.TMP, which it
+// removes again however it is left, and asks for SIGTERM, as a user's kill would.
+class Probe : public Program {
+ public:
+  void main(Process& p) override {
+    Dos& dos = p.machine.dos;
+    dos.print_string("TAIL=" + p.command_tail + "\r\n$");
+    std::string first = p.command_tail.substr(p.command_tail.find_first_not_of(' ') == std::string::npos ? p.command_tail.size() : p.command_tail.find_first_not_of(' '));
+    first = first.substr(0, first.find_first_of(" /"));
+    if (!first.empty()) {
+      DosResult r = dos.open(first, 0);
+      dos.print_string(r.ok() ? std::string("OPEN=ok\r\n$") : "OPEN=error " + std::to_string(r.ax) + "\r\n$");
+      if (r.ok()) dos.close(r.ax);
+    }
+    if (p.command_tail.find("/w") == std::string::npos) return;
+    struct Unfinished {
+      Dos& dos;
+      ~Unfinished() { dos.remove("C:\\PART.TMP"); }
+    } guard{dos};
+    DosResult h = dos.create("C:\\PART.TMP", 0);
+    if (h.ok()) dos.close(h.ax);
+    std::raise(SIGTERM);
+    for (;;) p.machine.bios.read_key();
+  }
+};
+
+Outcome run_main(std::vector<std::string> args, bool probe = false) {
   AppSpec spec;
   spec.name = "testcard";
   spec.dos_program_name = "TESTCARD.EXE";
   spec.factory = [] { return make_test_card(); };
-  args.insert(args.begin(), "testcard");
+  spec.batch_option = true;
+  if (probe) {
+    spec.name = "probe";
+    spec.dos_program_name = "PROBE.EXE";
+    spec.factory = [] { return std::make_unique<Probe>(); };
+  }
+  args.insert(args.begin(), spec.name);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   int status = host_main(static_cast<int>(args.size()), argv.data(), spec);
-  testing::internal::GetCapturedStdout();
-  return {status, testing::internal::GetCapturedStderr()};
+  std::string out = testing::internal::GetCapturedStdout();
+  return {status, testing::internal::GetCapturedStderr(), out};
 }
 
 class HostMain : public testing::Test {
@@ -80,6 +117,12 @@ TEST_F(HostMain, HostProblemsGiveOneLineAndStatus2) {
       {{"--display=none", "--set", "no_such_key=1"}, "no_such_key"},
       {{"--screenshot=/nonexistent-folder/x.png"}, "cannot write the screenshot"},
       {{"--display=tv"}, "--display takes window, terminal or none"},
+      {{"--display=none", "--set", "floppy.a=/no/such/dir"}, "floppy.a: no such folder: /no/such/dir"},
+      {{"--display=none", "--set", "floppy.b=/no/such/dir:ro"}, "floppy.b: no such folder: /no/such/dir"},
+      {{"--screenshot=card.jpg"}, "--screenshot takes a .png file"},
+      {{"card.gif", "--display=none"}, "host options come first"},
+      // No display, and standard output is not a terminal here (it is captured).
+      {{"pic.gif"}, "no display ($DISPLAY is not set) and standard output is not a terminal"},
   };
   for (const auto& c : cases) {
     Outcome o = run_main(c.args);
@@ -106,6 +149,79 @@ TEST_F(HostMain, ScreenshotRunEndsCleanlyAndAUsedUpScriptWithStatus3) {
   EXPECT_EQ(used_up.err,
             "testcard: the script is used up and the program is waiting for input at a "
             "640x480 graphics screen (script line 1)\n");
+}
+
+// Host paths on the command line as the program receives them, and whether it can open them.
+TEST_F(HostMain, HostPathsReachTheProgramAsDosPaths) {
+  file("pic.gif", "GIF");
+  fs::create_directories(dir_ / "pics");
+  file("pics/one.gif", "GIF");
+  // A folder deeper than DOS's 63 characters below the drive that holds it.
+  fs::path deep = dir_;
+  for (int i = 0; i < 8; ++i) deep /= "folder" + std::to_string(i) + "x";
+  fs::create_directories(deep);
+  std::ofstream(deep / "deep.gif") << "GIF";
+  const std::string here = fs::current_path().string();
+  fs::current_path(dir_);
+  struct Case {
+    std::vector<std::string> args;
+    const char* tail;  // what the program is given
+    bool opens;
+  };
+  const Case cases[] = {
+      {{"pic.gif", "/u", "/f", "/t5"}, "TAIL=C:\\PIC.GIF /u /f /t5", true},
+      {{"pic.gif/u/f/t5"}, "TAIL=C:\\PIC.GIF/u/f/t5", true},
+      {{"pics/one.gif/x"}, "TAIL=C:\\PICS\\ONE.GIF/x", true},
+      {{"pics/*.gif", "/t1"}, "TAIL=C:\\PICS\\*.GIF /t1", false},
+      {{(dir_ / "pics" / "*.gif").string()}, "TAIL=C:\\PICS\\*.GIF", false},
+      {{"/t5", "/i"}, "TAIL=/t5 /i", false},
+      {{"--drive", "D=" + dir_.string(), (deep / "deep.gif").string()}, "TAIL=E:\\DEEP.GIF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {"--display=none"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = run_main(args, true);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(std::string(c.tail) + "\r\n"), std::string::npos) << o.out;
+    if (c.opens) {
+      EXPECT_NE(o.out.find("OPEN=ok"), std::string::npos) << o.out;
+    }
+  }
+  fs::current_path(here);
+}
+
+TEST_F(HostMain, BatchFileByHostPathRunsWithItsFolderAsC) {
+  fs::create_directories(dir_ / "show");
+  file("show/a.gif", "GIF");
+  file("show/slides.bat", "PROBE A.GIF\r\n");
+  Outcome o = run_main({"--display=none", "--batch", (dir_ / "show" / "slides.bat").string()}, true);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("OPEN=ok"), std::string::npos) << o.out;
+}
+
+// What the program prints reaches standard output as it is, and a headless run's standard
+// error as one line, so that a script can tell what happened.
+TEST_F(HostMain, HeadlessRunRepeatsTheProgramsMessageOnStandardError) {
+  Outcome o = run_main({"--display=none", "MISSING.GIF"}, true);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "TAIL=MISSING.GIF\r\nOPEN=error 2\r\n");
+  EXPECT_EQ(o.err, "probe: TAIL=MISSING.GIF OPEN=error 2\n");
+}
+
+// A signal unwinds the running program, whose own cleanup runs, and the run ends with
+// 128 + the signal.
+TEST_F(HostMain, SigtermEndsTheRunInOrderWithStatus143) {
+  fs::current_path(dir_);
+  Outcome o = run_main({"--display=none", "X /w"}, true);
+  EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
+  EXPECT_FALSE(fs::exists(dir_ / "PART.TMP")) << "the program's cleanup did not run";
+  EXPECT_NE(o.err.find("ended by signal"), std::string::npos) << o.err;
+  EXPECT_EQ(stop_signal(), SIGTERM);
+  clear_stop();
+  // The next run is not stopped by the last one's signal.
+  Outcome next = run_main({"--display=none", "X"}, true);
+  EXPECT_EQ(next.status, 0) << next.err;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/host/app.h"
 #include "platform/machine.h"
 
@@ -18,7 +20,7 @@ TEST(HostOptions, HostOptionsComeFirstThenTheDosLine) {
   HostOptions o;
   std::string e = parse_host_options({"--display=none", "--machine", "ega", "--set",
                                       "mouse=no", "--set=dos.version=3.3", "--drive",
-                                      "d=/tmp", "--script=s.txt", "pic.gif", "/c", "--set"},
+                                      "d=/tmp:ro", "--script=s.txt", "pic.gif", "/c", "--", "-x"},
                                      viewer_spec(), o);
   ASSERT_EQ(e, "");
   EXPECT_EQ(o.display, DisplayChoice::None);
@@ -26,11 +28,12 @@ TEST(HostOptions, HostOptionsComeFirstThenTheDosLine) {
   ASSERT_EQ(o.settings.size(), 2u);
   EXPECT_EQ(o.settings[1], (std::pair<std::string, std::string>{"dos.version", "3.3"}));
   ASSERT_EQ(o.drives.size(), 1u);
-  EXPECT_EQ(o.drives[0].first, 'D');
-  EXPECT_EQ(o.drives[0].second, "/tmp");
+  EXPECT_EQ(o.drives[0].letter, 'D');
+  EXPECT_EQ(o.drives[0].dir, "/tmp");
+  EXPECT_TRUE(o.drives[0].read_only);
   EXPECT_EQ(o.script_path, "s.txt");
-  // Everything from the first DOS word on is the program's, "--set" included.
-  EXPECT_EQ(o.dos_words, (std::vector<std::string>{"pic.gif", "/c", "--set"}));
+  // Everything from the first DOS word on is the program's.
+  EXPECT_EQ(o.dos_words, (std::vector<std::string>{"pic.gif", "/c", "--", "-x"}));
 }
 
 TEST(HostOptions, DoubleDashEndsTheHostOptions) {
@@ -55,6 +58,12 @@ TEST(HostOptions, ErrorsSayWhatIsWrong) {
       {{"--drive", "C:/tmp"}, "--drive needs X=DIR"},
       {{"--display=window", "--script=s"}, "run without a display"},
       {{"--batch", "SHOW.BAT", "extra"}, "--batch runs the batch file alone"},
+      {{"pic.gif", "--display=terminal"},
+       "host options come first: --display=terminal stands after the DOS command line (after \"pic.gif\")"},
+      {{"pic.gif", "/x", "--help"}, "host options come first: --help"},
+      {{"pic.gif", "-h"}, "host options come first: -h"},
+      {{"--screenshot=x.jpg"}, "--screenshot takes a .png file (the picture) or a .txt file"},
+      {{"--screenshot", "shot"}, "not \"shot\""},
   };
   for (const auto& c : cases) {
     HostOptions o;
@@ -69,13 +78,55 @@ TEST(HostOptions, ErrorsSayWhatIsWrong) {
             std::string::npos);
 }
 
-TEST(HostOptions, HelpListsProfilesSettingsAndThePathRule) {
-  std::string h = host_help_text(viewer_spec());
+TEST(HostOptions, HelpListsProfilesSettingsAndThePathRuleIn80Columns) {
+  AppSpec spec = viewer_spec();
+  spec.usage = std::string(100, 'x') + " wrapped";
+  std::string h = host_help_text(spec);
+  // Help wraps its words; a word is never cut, so the settings' names are found whole.
   for (const auto& p : MachineConfig::preset_names()) EXPECT_NE(h.find(" " + p), std::string::npos) << p;
   for (const auto& [k, d] : MachineConfig::keys()) EXPECT_NE(h.find(k), std::string::npos) << k;
-  EXPECT_NE(h.find("--batch"), std::string::npos);
-  EXPECT_NE(h.find("Exit status"), std::string::npos);
-  EXPECT_NE(h.find(std::string(Dos::host_path_rule())), std::string::npos);
+  for (const char* says : {"--batch", "Exit status", "-h, --help", "--version", "pics/*.gif",
+                           "\"$HOME/pics/*.gif\"", "pic.gif/u/f/t5", "F12",
+                           "viewer-N.png", "--drive X=DIR[:ro]", "130"})
+    EXPECT_NE(h.find(says), std::string::npos) << says;
+  std::istringstream lines(h);
+  for (std::string line; std::getline(lines, line);)
+    if (line != std::string(100, 'x')) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+  EXPECT_EQ(host_version_text(spec), "viewer 1.0\n");
+}
+
+TEST(HostOptions, FrontendWithoutADisplayOption) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool display_named, terminal;
+    DisplayChoice chosen;
+    bool note, error;
+  };
+  const Case cases[] = {
+      {"display named", {"pic.gif"}, true, true, DisplayChoice::Window, false, false},
+      {"a terminal only", {"pic.gif"}, false, true, DisplayChoice::Terminal, true, false},
+      {"neither", {"pic.gif"}, false, false, DisplayChoice::None, false, true},
+      {"a script needs neither", {"--script=s", "pic.gif"}, false, false, DisplayChoice::None, false, false},
+      {"a screenshot goes headless even with a display", {"--screenshot=s.png", "x"}, true, true,
+       DisplayChoice::None, false, false},
+      {"window asked for, no display", {"--display=window", "x"}, false, true, DisplayChoice::Window,
+       false, true},
+      {"terminal asked for, none there", {"--display=terminal", "x"}, true, false,
+       DisplayChoice::Terminal, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostOptions o;
+    ASSERT_EQ(parse_host_options(c.args, viewer_spec(), o), "");
+    DisplayDecision d = choose_display(o, c.display_named, c.terminal);
+    EXPECT_EQ(d.display, c.chosen);
+    EXPECT_EQ(!d.note.empty(), c.note) << d.note;
+    EXPECT_EQ(!d.error.empty(), c.error) << d.error;
+    EXPECT_EQ(d.note.find('\n'), std::string::npos);
+  }
 }
 
 }  // namespace
