@@ -396,7 +396,7 @@ void open_left_entry(ManagerState& s) {
     const std::string probe = std::string(1, static_cast<char>(e.bytes[1])) + ":*.*";
     const pc::DosResult r = m.dos.find_first(probe, 0x10);
     // A drive that answers "no more files" is ready but empty.
-    if (!r.ok() && r.ax != 0x12 && r.ax != 0x02) return;
+    if (!r.ok() && r.ax != 0x12) return;
   }
   s.input().hide_pointer();
   fill_desktop(s, 22, 3, 42);

@@ -2,6 +2,8 @@
 // directories, selecting, Add to, Clear, the limits and the exit.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/manager_shell/shell_rig.h"
 
 namespace {
@@ -265,6 +267,31 @@ TEST(ScrollBarMouse, PagesBelowAndAboveTheThumbAndHomeOnIt) {
   // Above the thumb: back a page, to the top (top below 13 is as Home).
   EXPECT_EQ(left_line(run.last, 0), " C:           ");
   EXPECT_EQ(run.last.ch(6, 18), 0xDB);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Drives, NotReadyCancelsTheOpenAndAReadyOneOpens) {
+  Rig rig("vga", {{"mouse", "no"}, {"floppy.a", "empty"}});
+  const std::string b = rig.add_drive('E');
+  std::ofstream(b + "/photo.gif") << "x";
+  // Rows: A:, C:, E:, ... Enter on A: raises the drive window; End, Enter answers
+  // "Return to TAM". Then E: opens.
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"key Enter", "key End", "key Enter", "key Down", "key Down",
+                                        "key Enter"}));
+  ASSERT_EQ(run.status, 3);
+  const Screen* window = run.after_events(1);
+  ASSERT_TRUE(window);
+  bool offered = false;
+  for (int r = 0; r < 25; ++r) offered |= window->row(r).find("Return to TAM") != std::string::npos;
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(run.after_events(3)->row(3, 2, 4), "C:\\\xB0");
+  EXPECT_EQ(left_line(*run.after_events(3), 0), " A:           ");
+  EXPECT_EQ(run.last.row(3, 2, 4), "E:\\\xB0");
+  EXPECT_EQ(left_line(run.last, 3), " photo    gif ");
 }
 
 }  // namespace
