@@ -271,16 +271,34 @@ TEST(InfoPcx, TwoHundredFiftySixColoursOfferThePaletteOnASecondPage) {
   first.put(19, 28, "Press 'P' to print header").put(21, 21, "Press any other key to view 256 palette");
   expect_page(run.screens[0], first, "first page");
 
+  // The listing fills rows 1 to 24: no prompt is written over it, as on a GIF's page.
   Layout second;
   second.put(0, 0, "Palette Information :");
   screen_listing(second, 1, palette);
-  second.put(19, 28, "Press 'P' to print header").put(21, 25, "Press any other key to continue");
   expect_page(run.screens[1], second, "palette page");
   EXPECT_EQ(run.screens[1], run.screens[3]);
 
   std::vector<std::string> want = pcx_paper_fields(static_cast<uint32_t>(f.size()), 8, 1);
   for (const std::string& line : paper_listing(palette)) want.push_back(line);
   EXPECT_EQ(run.printed_lines(), want);
+}
+
+// An 8-bit, one-plane file without the palette mark still offers the 256-entry page; the
+// table it lists is the one the viewer holds (all black).
+TEST(InfoPcx, TwoHundredFiftySixColoursWithoutTheMarkStillOfferThePalettePage) {
+  InfoRun run;
+  Bytes f = pcx_header(8, 1);
+  f.resize(128 + 900, 0x11);
+  run.file("PIC.PCX", f);
+  ASSERT_EQ(run.run("C:\\PIC.PCX /h", "key Space\nkey Space\n"), 0);
+  ASSERT_EQ(run.screens.size(), 2u);
+  Layout first = pcx_page("C:\\PIC.PCX", static_cast<uint32_t>(f.size()), 8, 1);
+  first.put(19, 28, "Press 'P' to print header").put(21, 21, "Press any other key to view 256 palette");
+  expect_page(run.screens[0], first, "first page");
+  Layout second;
+  second.put(0, 0, "Palette Information :");
+  screen_listing(second, 1, Bytes(768, 0));
+  expect_page(run.screens[1], second, "palette page");
 }
 
 }  // namespace

@@ -215,9 +215,11 @@ void build_gif_printout(Viewer& v) {
 
 // ---- PCX ----
 
+// Every 8-bit, one-plane file has its 256-entry page, with or without the palette mark
+// (without it the page lists the table as the viewer holds it).
 bool pcx_has_256_palette(const Viewer& v) {
   const auto& h = v.decoders.pcx_header;
-  return h[3] == 8 && h[65] == 1 && v.decoders.pcx_palette_256;
+  return h[3] == 8 && h[65] == 1;
 }
 
 void build_pcx_page(Viewer& v) {
@@ -264,7 +266,9 @@ void build_pcx_printout(Viewer& v) {
     wait_for_next(v, build_pcx_printout);
   }
   build_pcx_palette(v);
-  show_prompts(v, 28, 25, "Press any other key to continue");
+  // The 256-entry listing runs to the last row: like a GIF's full palette page, it leaves
+  // no room for the prompts.
+  if (!pcx_has_256_palette(v)) show_prompts(v, 28, 25, "Press any other key to continue");
   final_wait(v, build_pcx_printout);
   leave_header_screens(v);
 }
