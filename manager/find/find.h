@@ -24,8 +24,11 @@ struct DialogState {
   int focus = 0;
 };
 
-// The dialog state of one run of the manager.
+// The dialog state of one run of the manager. The run state has no member for it, so it
+// is kept beside it, by the run state's address; a run that ends forgets it, so that a
+// later run at the same address starts from the initial state.
 DialogState& dialog_state(ManagerState& s);
+void forget_dialog_state(const ManagerState& s);
 
 // The File Find dialog (the Find Files button).
 void run_find_dialog(ManagerState& s);

@@ -693,6 +693,12 @@ void Dialog::run() {
   }
   if (!focusable(d.focus) || d.focus == kField) d.focus = kAllDrives;
   draw_window();
+  // Only a move of the pointer takes the focus along; where it rests now does not count.
+  if (mouse()) {
+    const ui::MouseReading r = tk.input.read_mouse();
+    last_x_ = r.x;
+    last_y_ = r.y;
+  }
   while (!closed_) {
     if (d.focus == kField) {
       edit_field();

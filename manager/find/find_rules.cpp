@@ -9,11 +9,15 @@
 
 namespace manager::find {
 
-DialogState& dialog_state(ManagerState& s) {
-  // The run state has no place for the dialog; it is kept per run here.
+namespace {
+std::map<const ManagerState*, DialogState>& dialog_states() {
   static std::map<const ManagerState*, DialogState> states;
-  return states[&s];
+  return states;
 }
+}  // namespace
+
+DialogState& dialog_state(ManagerState& s) { return dialog_states()[&s]; }
+void forget_dialog_state(const ManagerState& s) { dialog_states().erase(&s); }
 
 namespace {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -371,6 +371,12 @@ struct Help {
                 block);
     tk.input.show_pointer();
     pointer_limits(40, 168, 32, 604);
+    // Only a move of the pointer takes the bar along; where it rests now does not count.
+    if (mouse()) {
+      const ui::MouseReading r = tk.input.read_mouse();
+      last_x = r.x;
+      last_y = r.y;
+    }
     for (;;) {
       page = 0;
       draw_frame_rows();

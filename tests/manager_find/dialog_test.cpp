@@ -21,6 +21,7 @@ struct FindRig : StateRig {
     s.critical = std::make_unique<doserror::CriticalErrorWindow>(s.tk, doserror::CriticalErrorSettings{});
     s.critical->install();
     manager::read_directory(s);
+    manager::find::forget_dialog_state(s);
   }
   std::vector<std::string> rows() {
     std::vector<std::string> v;
@@ -265,7 +266,6 @@ TEST(FindDialog, FullRightBoxRefusesToOpen) {
   r.key(key::kEnter);
   r.run();
   EXPECT_EQ(warning, " Too many files in right box");
-  EXPECT_EQ(r.ch(4, 31), r.ch(4, 31));  // nothing else drawn
 }
 
 }  // namespace

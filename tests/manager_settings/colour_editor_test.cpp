@@ -75,7 +75,8 @@ TEST(ColourEditor, EscAppliesTheColoursThatFollowTheBoxText) {
   EXPECT_EQ(r.s.scheme[11] >> 4, 3);    // selected rows
   EXPECT_EQ(r.s.scheme[13] >> 4, 3);    // insertion marker
   EXPECT_EQ(r.s.scheme[12] & 0x0F, 3);  // cursor bar text
-  EXPECT_EQ(r.attr(6, 3), 0x37);        // the box rows redrawn
+  EXPECT_EQ(r.attr(7, 3), 0x37);        // the box rows redrawn
+  EXPECT_EQ(r.attr(6, 3), 0x33);        // and the cursor bar (no mouse)
 }
 
 TEST(ColourEditor, AltDGivesTheDefaultsBackWithoutTouchingTheFile) {
