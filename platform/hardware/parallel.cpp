@@ -1,8 +1,13 @@
 #include "platform/hardware/parallel.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 #include <csignal>
@@ -38,6 +43,29 @@ ssize_t write_no_sigpipe(int fd, const void* buf, size_t n) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   errno = saved;
   return r;
+}
+// A byte written into the pipe has been printed only once the command has read it: a
+// command that stops reading (or ends) with bytes still in the pipe has lost them. Waits
+// until the pipe is empty; false when the reader has gone first or has not read for
+// kStalled of real time (a command that never reads must not hang the machine).
+bool pipe_drained(int fd) {
+  using clock = std::chrono::steady_clock;
+  constexpr auto kStalled = std::chrono::seconds(2);
+  const auto start = clock::now();
+  for (int spins = 0;; ++spins) {
+    int unread = 0;
+    if (ioctl(fd, FIONREAD, &unread) != 0) return false;
+    if (unread == 0) return true;
+    pollfd p{fd, 0, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP))) return false;
+    if (clock::now() - start > kStalled) return false;
+    if (spins < 1000) {
+      sched_yield();
+    } else {
+      timespec pause{0, 200000};
+      nanosleep(&pause, nullptr);
+    }
+  }
 }
 }  // namespace
 
@@ -168,7 +196,7 @@ bool ParallelPorts::write_host(Port& p, uint8_t byte) {
     }
     for (;;) {
       ssize_t r = write_no_sigpipe(fileno(p.pipe), &byte, 1);
-      if (r == 1) return true;
+      if (r == 1 && pipe_drained(fileno(p.pipe))) return true;
       if (r < 0 && errno == EINTR) continue;
       p.error = "printer command " + p.command + " stopped taking output";
       return false;

@@ -19,7 +19,9 @@
 // character is 10h on a ready printer. When the host file cannot be opened or written, or
 // the command ends early, the port goes not ready (and error() says why) until its state
 // or attachment is set again: the program sees a printer fault, never lost output reported
-// as printed.
+// as printed. A byte sent to a command counts as taken only once the command has read it
+// from the pipe, so a command that stops reading (head -c N) faults on the first byte it
+// leaves unread; one that reads nothing for two seconds of real time faults as well.
 #include <array>
 #include <cstdint>
 #include <cstdio>

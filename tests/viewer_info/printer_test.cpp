@@ -1,5 +1,7 @@
 // The printer's troubles during a printout of the header pages: each status through the
 // machine's printer, Retry once the printer is back, Abort back to the pages.
+#include <fstream>
+
 #include "platform/dos/program.h"
 #include "platform/hardware/hardware.h"
 #include "tests/viewer_info/info_rig.h"
@@ -113,6 +115,36 @@ TEST(InfoPrinter, AbortReturnsToThePage) {
     // The page before P and after the aborted printout.
     EXPECT_EQ(run.screens.front(), run.screens.back()) << c.text;
     EXPECT_EQ(run.printed(), "") << c.text;
+  }
+}
+
+// A printer attached to a host command: everything the command reads is printed, and a
+// command that stops reading shows as a printer that is not ready, never as printed.
+TEST(InfoPrinter, CommandPrinterThatStopsReadingIsTrouble) {
+  struct Case {
+    const char* what;
+    std::string command;
+    bool trouble;
+  };
+  InfoRun probe;
+  const auto file = probe.dir / "cmd.txt";
+  const std::string quoted = "'" + file.string() + "'";
+  const Case cases[] = {
+      {"reads everything", "cat > " + quoted, false},
+      {"stops after 100 bytes", "head -c 100 > " + quoted, true},
+  };
+  const std::string whole = full_printout();
+  for (const Case& c : cases) {
+    InfoRun run;
+    run.m.hw.lpt.attach_command(0, c.command);
+    run.file("P.PCX", small_pcx());
+    ASSERT_EQ(run.run("P.PCX /h", "key P\nkey 1\nkey A\nkey Enter\nkey Esc\n"), 0) << c.what;
+    EXPECT_EQ(run.screen_with(12, " Printer not ready") >= 0, c.trouble) << c.what;
+    run.m.hw.lpt.detach(0);  // the command's end: its output is complete
+    std::ifstream in(file, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(got, c.trouble ? whole.substr(0, 100) : whole) << c.what;
+    EXPECT_EQ(run.m.hw.lpt.output(0), got) << c.what;
   }
 }
 
