@@ -57,25 +57,28 @@ TEST(StartupWarnings, LowMemoryAndMissingViewerThenWork) {
 }
 
 TEST(Focus, KeyboardMovesBetweenBoxesAndButtons) {
-  Rig rig("vga", no_mouse());
-  const RunResult run = rig.run("TAM.EXE", "",
-                          script({"key Right", "key Down", "key Right", "key End", "key Right",
-                                  "key Left", "key Home", "key Left", "key Left"}));
-  ASSERT_EQ(run.status, 3);
-  auto hi = [&](std::size_t k) { return highlighted(*run.after_events(k)); };
-  EXPECT_EQ(hi(1), "5,23");   // out of the left box at line 0: the first button
-  EXPECT_EQ(hi(2), "7,23");   // Down
-  EXPECT_EQ(hi(3), "7,41");   // Right: the same row of the right column
-  EXPECT_EQ(hi(4), "19,41");  // End
-  // Right again: into the right box at the line of row 19 (counted as 18): line 12.
-  const Screen* in_right = run.after_events(5);
-  EXPECT_EQ(in_right->attr(18, 59), colour(slot::kBoxCursor));
-  // Left out of the right box: the right column's button on the cursor's row (18 is even: 17).
-  EXPECT_EQ(hi(6), "17,41");
-  EXPECT_EQ(hi(7), "5,41");
-  EXPECT_EQ(hi(8), "5,23");
-  // Left from the left column: back in the left box at line 0, the cursor bar drawn there.
-  EXPECT_EQ(run.last.attr(6, 3), colour(slot::kBoxCursor));
+  // The same keys with and without a mouse: with one, the keys move the pointer along.
+  for (const bool mouse : {false, true}) {
+    Rig rig("vga", {{"mouse", mouse ? "yes" : "no"}});
+    const RunResult run = rig.run("TAM.EXE", "",
+                                  script({"key Right", "key Down", "key Right", "key End", "key Right",
+                                          "key Left", "key Home", "key Left", "key Left", "key Down"}));
+    ASSERT_EQ(run.status, 3);
+    auto hi = [&](std::size_t k) { return highlighted(*run.after_events(k)); };
+    EXPECT_EQ(hi(1), "5,23") << mouse;   // out of the left box at line 0: the first button
+    EXPECT_EQ(hi(2), "7,23") << mouse;   // Down
+    EXPECT_EQ(hi(3), "7,41") << mouse;   // Right: the same row of the right column
+    EXPECT_EQ(hi(4), "19,41") << mouse;  // End
+    // Right again: into the right box at the line of row 19 (counted as 18): line 12.
+    if (!mouse) EXPECT_EQ(run.after_events(5)->attr(18, 59), colour(slot::kBoxCursor));
+    // Left out of the right box: the right column's button on the cursor's row (18 is even: 17).
+    EXPECT_EQ(hi(6), "17,41") << mouse;
+    EXPECT_EQ(hi(7), "5,41") << mouse;
+    EXPECT_EQ(hi(8), "5,23") << mouse;
+    // Left from the left column: back in the left box at line 0; Down moves its cursor.
+    if (!mouse) EXPECT_EQ(run.last.attr(7, 3), colour(slot::kBoxCursor));
+    else EXPECT_EQ(rig.machine().mouse.status().y, 7 * 8);  // the pointer follows the cursor
+  }
 }
 
 TEST(Focus, MouseHoverHighlightsAndAClickBesideTheButtonsIsNothing) {
