@@ -1,0 +1,135 @@
+// Preview: one viewer run per selected entry with its batch line's tail, in selection
+// order; the echo line and its suppression after a /D run; a key between runs stops; the
+// screen put back. And the bridge: a file Save Batch wrote runs as a slide show.
+#include <gtest/gtest.h>
+
+#include "manager/batch/batch.h"
+#include "manager/batch/batch_line.h"
+#include "manager/core/commands.h"
+#include "tests/manager_batch/batch_rig.h"
+#include "viewer/control/main_flow.h"
+
+namespace {
+
+using batchtest::ManagerRig;
+
+// Stands in for the viewer: records each command tail and may act during a run.
+struct RecordingViewer : pc::Program {
+  std::vector<std::string>* tails = nullptr;
+  std::function<void(std::size_t)> during;
+  void main(pc::Process& p) override {
+    tails->push_back(p.command_tail);
+    if (during) during(tails->size());
+  }
+};
+
+struct PreviewRig : ManagerRig {
+  std::vector<std::string> tails;
+  std::function<void(std::size_t)> during;
+  std::string out;
+  PreviewRig() {
+    file("TAM/TAM.EXE", "");
+    m.dos.install_program("C:\\TAM\\PIXORAM.EXE", [this] {
+      auto v = std::make_unique<RecordingViewer>();
+      v->tails = &tails;
+      v->during = during;
+      return v;
+    });
+    s.start.drive = 2;
+    s.start.directory = "TAM";
+    s.start.recorded = true;
+    m.dos.stdout_sink = [this](std::string_view t) { out += t; };
+    EXPECT_TRUE(manager::append_batch_row(s, " a        gif ", "C:\\PICS", "/C", 1));
+    EXPECT_TRUE(manager::append_batch_row(s, " b        pcx ", "D:\\", "/D/X", 1));
+    EXPECT_TRUE(manager::append_batch_row(s, " c        tif ", "", "/T005", 1));
+    s.right_box.selection = {3, 2, 1};
+  }
+};
+
+TEST(Preview, RunsTheViewerOncePerEntryInSelectionOrder) {
+  PreviewRig rig;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c)
+      rig.s.tk.write_cell(static_cast<uint8_t>(r), static_cast<uint8_t>(c), 0x1E, static_cast<uint8_t>('a' + (r + c) % 26));
+  const std::string before = rig.screen();
+  manager::preview(rig.s);
+  EXPECT_EQ(rig.tails, (std::vector<std::string>{"c.tif /T005", "D:\\b.pcx /D/X", "C:\\PICS\\a.gif /C"}));
+  // The /D run's successor shows no echo line.
+  EXPECT_NE(rig.out.find("pixoram.exe c.tif /T005"), std::string::npos) << rig.out;
+  EXPECT_NE(rig.out.find("pixoram.exe D:\\b.pcx /D/X"), std::string::npos) << rig.out;
+  EXPECT_EQ(rig.out.find("a.gif"), std::string::npos) << rig.out;
+  EXPECT_EQ(rig.screen().substr(0, 6 * 81), before.substr(0, 6 * 81)) << "the screen comes back";
+  EXPECT_EQ(rig.screen().substr(19 * 81), before.substr(19 * 81));
+  EXPECT_EQ(rig.s.right_box.selection, (std::vector<uint16_t>{3, 2, 1}));
+}
+
+TEST(Preview, AKeyDuringARunStopsAfterIt) {
+  PreviewRig rig;
+  rig.during = [&](std::size_t run) {
+    if (run == 2) rig.m.hw.keyboard.push('x');
+  };
+  manager::preview(rig.s);
+  EXPECT_EQ(rig.tails.size(), 2u);
+  EXPECT_FALSE(rig.m.bios.peek_key().has_value()) << "the key is read and dropped";
+}
+
+TEST(Preview, TheLongestTailPassesWholeAndTheViewerMustBeThere) {
+  PreviewRig rig;
+  rig.s.right_box.selection = {1};
+  for (std::size_t i = 0; i < 14; ++i) rig.s.right_box.rows[1].bytes[i] = static_cast<uint8_t>(" abcdefgh gif "[i]);
+  rig.s.batch[1].set_source("C:\\" + std::string(60, 'D') + "\\" + std::string(4, 'E'));
+  rig.s.batch[1].set_switches("/P1024:768/D/U40/F40/T999/R31/A1300:1300/X");
+  const std::string tail = manager::batch::command_tail(rig.s.right_box.rows[1], rig.s.batch[1]);
+  ASSERT_EQ(tail.size(), 124u);
+  manager::preview(rig.s);
+  EXPECT_EQ(rig.tails, (std::vector<std::string>{tail}));
+
+  PreviewRig none;
+  none.s.start.directory = "ELSEWHERE";
+  std::string shown;
+  none.at_idle([&](pc::Hardware& hw) {
+    shown = none.screen();
+    hw.keyboard.push(' ');
+  });
+  manager::preview(none.s);
+  EXPECT_TRUE(none.tails.empty());
+  EXPECT_NE(shown.find("Cannot locate PIXORAM.EXE on current directory!"), std::string::npos) << shown;
+}
+
+// An 8x8 picture of 256 colours, every pixel colour 1.
+std::string small_pcx(uint8_t red) {
+  std::string b(128, '\0');
+  b[0] = 0x0A, b[1] = 5, b[2] = 1, b[3] = 8;
+  b[8] = 7, b[10] = 7, b[65] = 1, b[66] = 8, b[68] = 1;
+  for (int i = 0; i < 64; ++i) b.push_back('\x01');
+  b.push_back('\x0C');
+  std::string palette(768, '\0');
+  palette[3] = static_cast<char>(red);
+  return b + palette;
+}
+
+TEST(Bridge, ASavedBatchRunsAsASlideShow) {
+  ManagerRig rig;
+  rig.file("PICS/ONE.PCX", small_pcx(255));
+  rig.file("PICS/TWO.PCX", small_pcx(128));
+  rig.m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  std::string out;
+  rig.m.dos.stdout_sink = [&](std::string_view t) { out += t; };
+  ASSERT_TRUE(manager::append_batch_row(rig.s, " one      pcx ", "C:\\PICS", "/C/T001", 1000));
+  ASSERT_TRUE(manager::append_batch_row(rig.s, " two      pcx ", "C:\\PICS", "/T001", 1000));
+  rig.s.right_box.selection = {1, 2};
+  for (int i = 0; i < 5; ++i) rig.key(ui::key::kDel);
+  rig.type("SHOW.BAT");
+  rig.keys({ui::key::kEnter, 'y'});
+  manager::save_batch(rig.s);
+  ASSERT_EQ(rig.read("show.bat"), "PIXORAM C:\\PICS\\one.pcx /C/T001\r\nPIXORAM C:\\PICS\\two.pcx /T001\r\n");
+
+  rig.m.hw.pit.clear_tones();
+  rig.m.dos.run_batch("C:\\SHOW.BAT");
+  EXPECT_NE(out.find("PIXORAM C:\\PICS\\two.pcx /T001"), std::string::npos) << out;
+  // Each picture shown ends with the viewer's two beeps.
+  EXPECT_EQ(rig.m.hw.pit.tones().size(), 4u);
+  EXPECT_TRUE(rig.m.hw.video.text_screen().text_mode) << "text mode again at the end";
+}
+
+}  // namespace
