@@ -8,17 +8,6 @@ namespace manager::batch {
 
 namespace {
 constexpr uint8_t kDesktopCharacter = 0xB0;
-constexpr uint8_t kBarAttribute = 0x0E;  // yellow on black
-constexpr uint8_t kBarCharacter = 0xDB;
-
-// A blank line of `width` cells with the name written from centre - n/2.
-std::string name_line(std::string_view name, std::size_t width, std::size_t centre) {
-  std::string line(width, ' ');
-  const std::size_t n = std::min<std::size_t>(name.size(), 12);
-  const std::size_t at = centre >= n / 2 ? centre - n / 2 : 0;
-  for (std::size_t i = 0; i < n && at + i < width; ++i) line[at + i] = name[i];
-  return line;
-}
 
 // Runs fn on the second save level when a box is open on the first, so that the open box
 // and what lies under it both come back intact.
@@ -53,10 +42,6 @@ MessageBox save_error_box(SaveError e) {
       return {{.left = 23, .top = 7, .kind = BoxKind::Error},
               {"         Error !", " ", " No room on destination", "     drive for file", " ",
                "     Press any key"}};
-    case SaveError::CannotOverwrite:
-      return {{.left = 25, .top = 7, .kind = BoxKind::Error},
-              {"         Error !", " ", " Can't open destination ", "   file for overwrite",
-               "       operation", " ", "     Press any key"}};
   }
   return {};
 }
@@ -79,15 +64,14 @@ void repaint_rows_1_and_2(ManagerState& s) {
   s.tk.input.show_pointer();
 }
 
-bool ask_replace(ManagerState& s, ReplaceQuestion q, std::string_view path) {
+bool ask_replace(ManagerState& s, std::string_view path) {
   ui::ConfirmBox box;
   box.box = {.left = 24, .top = 6, .kind = ui::BoxKind::Warning};
-  const bool exists = q == ReplaceQuestion::Exists;
   box.text = {"        Warning !",
               " ",
               " ",
               " ",
-              exists ? "  File already exist's " : "  File marked READ ONLY  ",
+              "  File already exist's ",
               " ",
               "       Overwrite ?",
               " ",
@@ -104,48 +88,6 @@ bool ask_replace(ManagerState& s, ReplaceQuestion q, std::string_view path) {
   bool ok = false;
   above_open_box(s, [&] { ok = s.tk.confirm_box(box) == ui::kConfirmed; });
   return ok;
-}
-
-ProgressBox::ProgressBox(ManagerState& s, std::string_view file_name, uint32_t total) : s_(s) {
-  step_ = total / 100 * 4;
-  threshold_ = step_;
-  s_.tk.input.hide_pointer();
-  s_.tk.show_box({.left = 23, .top = 6, .kind = ui::BoxKind::Message},
-                 {"        Copying file", " ", name_line(short_name(file_name), 27, 13), " ",
-                  " " + std::string(25, '\xB1') + " ", " ", "     'ESC' Abort Copy"});
-  open_ = true;
-}
-
-ProgressBox::~ProgressBox() {
-  if (open_) s_.tk.close_box(true);
-}
-
-bool ProgressBox::advance(uint32_t done) {
-  ui::Input& in = s_.tk.input;
-  while (in.key_waiting()) {
-    if (in.read_key() == ui::key::kEsc) {
-      s_.tk.close_box(true);
-      open_ = false;
-      s_.tk.show_box({.left = 23, .top = 9, .kind = ui::BoxKind::Warning},
-                     {"   Copy stopped by user", " Press any key to continue "});
-      s_.tk.wait_any_input_and_close();
-      ui::flush_keyboard(s_.m);
-      return false;
-    }
-  }
-  while (done >= threshold_ && column_ < kBarEnd) {
-    s_.tk.write_cell(kBarRow, column_, kBarAttribute, kBarCharacter);
-    ++column_;
-    threshold_ += step_;
-  }
-  return true;
-}
-
-void ProgressBox::finish() {
-  ui::flush_keyboard(s_.m);
-  ui::wait_ticks(s_.m, 5);
-  if (open_) s_.tk.close_box(true);
-  open_ = false;
 }
 
 std::string_view file_part(std::string_view path) {

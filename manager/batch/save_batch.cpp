@@ -11,6 +11,8 @@
 #include "manager/batch/batch_boxes.h"
 #include "manager/batch/batch_line.h"
 #include "manager/core/commands.h"
+#include "manager/fileops/boxes.h"
+#include "manager/fileops/copy.h"
 #include "shared/ui/input.h"
 
 namespace manager {
@@ -173,27 +175,13 @@ class SaveBatchRun {
     }
   }
 
-  void arm_critical() {
-    if (!s_.critical) return;
-    s_.critical->always_show = false;
-    s_.critical->error_state = 2;
-  }
-  bool critical_refused() const { return s_.critical && s_.critical->error_state == 1; }
-
   Step fail(SaveError e) {
     show_save_error(s_, e);
     return Step::Edit;
   }
 
   Step save(const std::string& name) {
-    struct CriticalRestore {
-      ManagerState& s;
-      ~CriticalRestore() {
-        if (!s.critical) return;
-        s.critical->always_show = true;
-        s.critical->error_state = 0;
-      }
-    } restore{s_};
+    fileops::CriticalErrorsRestored restore(s_);
 
     // A wildcard names no single file: refused before any test touches the disk.
     if (name.find_first_of("*?") != std::string::npos) return fail(SaveError::PathNotFound);
@@ -202,16 +190,16 @@ class SaveBatchRun {
       return fail(SaveError::NameTooLong);
 
     // Existence.
-    arm_critical();
+    fileops::arm_critical_errors(s_);
     uint16_t err = 0;
     uint32_t old_size = 0;
     bool exists = false;
     auto found = find_file_size(m_, name, 0x06, err);
-    if (critical_refused()) return Step::Edit;
+    if (fileops::critical_error_refused(s_)) return Step::Edit;
     if (found || (err != kErrFileNotFound && err != kErrNoMoreFiles && err != kErrPathNotFound)) {
       s_.tk.close_box();
       repaint_rows_1_and_2(s_);
-      if (!ask_replace(s_, ReplaceQuestion::Exists, name)) return Step::Edit;
+      if (!ask_replace(s_, name)) return Step::Edit;
       auto again = find_file_size(m_, name, 0x06, err);
       if (!again) return Step::Edit;
       old_size = *again;
@@ -233,7 +221,7 @@ class SaveBatchRun {
                                old_size;
 
     // Creatability: a file made only for the test is deleted again.
-    arm_critical();
+    fileops::arm_critical_errors(s_);
     const pc::DosResult cr = m_.dos.create_new(name, 0);
     if (cr.ok()) {
       m_.dos.close(cr.ax);
@@ -257,31 +245,43 @@ class SaveBatchRun {
 
     // A read-only file is replaced only when the user says so.
     if (exists) {
-      const pc::DosResult attr = m_.dos.get_attributes(name);
-      if (attr.ok() && (attr.ax & 0x01)) {
-        if (!ask_replace(s_, ReplaceQuestion::ReadOnly, name)) return Step::Edit;
-        if (!m_.dos.set_attributes(name, 0x20).ok()) return fail(SaveError::CannotOverwrite);
-      }
+      const fileops::ReadOnlyCheck ro = fileops::clear_read_only(s_, name);
+      if (ro == fileops::ReadOnlyCheck::Declined || ro == fileops::ReadOnlyCheck::Failed)
+        return Step::Edit;
     }
 
     const std::string folder = folder_of(name);
     TemporaryFile temp(m_);
     if (!temp.create(folder)) return fail(SaveError::CannotCreate);
     {
-      ProgressBox progress(s_, std::string(file_part(name)), static_cast<uint32_t>(bytes.size()));
+      fileops::CopyProgress progress(s_, short_name(file_part(name)), static_cast<uint32_t>(bytes.size()));
+      progress.open();
       std::size_t done = 0;
       for (uint16_t row : s_.right_box.selection) {
         if (row == 0 || row >= s_.right_box.rows.size()) continue;
         const std::string line = batch_line(s_.right_box.rows[row], s_.batch[row]);
-        if (done + line.size() > available) return fail(SaveError::NoRoom);
-        if (!progress.advance(static_cast<uint32_t>(done + line.size()))) return Step::Edit;
+        if (done + line.size() > available) {
+          progress.close();
+          return fail(SaveError::NoRoom);
+        }
+        if (!progress.update(static_cast<uint32_t>(done + line.size()))) {
+          fileops::show_copy_stopped(s_);
+          progress.close();
+          return Step::Edit;
+        }
         const auto* p = reinterpret_cast<const uint8_t*>(line.data());
         const pc::DosResult w = m_.dos.write(temp.handle(), {p, line.size()});
         // A short write is a full disk: the file would be cut, so nothing is kept.
-        if (!w.ok() || w.ax != line.size()) return fail(SaveError::NoRoom);
+        if (!w.ok() || w.ax != line.size()) {
+          progress.close();
+          return fail(SaveError::NoRoom);
+        }
         done += line.size();
       }
-      if (!temp.close()) return fail(SaveError::NoRoom);
+      if (!temp.close()) {
+        progress.close();
+        return fail(SaveError::NoRoom);
+      }
       progress.finish();
     }
 
