@@ -11,17 +11,22 @@ int main(int argc, char** argv) {
   spec.other_programs = {{"PIXORAM.EXE", viewer::pixoram_program()}};
   spec.text_program = true;
   spec.usage =
-      "tam takes no DOS command line: give host options only.\n"
+      "tam reads no DOS command line: words after the host options are ignored.\n"
       "\n"
-      "A full-screen text program that lists the current directory on the left and a batch\n"
-      "of up to 500 chosen pictures on the right, each with its own viewer switches, and\n"
-      "builds slide-show batch files that run pixoram on each picture. The current folder is\n"
-      "drive C: and the start directory; TAM.EXE and PIXORAM.EXE are found in its root.\n"
+      "A full-screen text program: the current directory on the left, a batch of\n"
+      "up to 500 chosen pictures on the right, each with its own viewer switches,\n"
+      "and sixteen buttons between them that add, move, rename, copy, delete,\n"
+      "select and find files, save and load slide-show batch files that run\n"
+      "pixoram on each picture, and preview the pictures with pixoram. The\n"
+      "current folder is drive C: and the start directory; TAM.EXE and\n"
+      "PIXORAM.EXE are in its root.\n"
       "\n"
-      "Keys: arrows, Home, End, PgUp, PgDn move in a box and between the buttons; Ins selects\n"
-      "a file in a box; Enter opens a drive or directory, or presses the focused button. With\n"
-      "the mouse the left button presses buttons and opens entries, the right button selects\n"
-      "(swapped when a file TAM.LEF is in the start directory). The Exit Program button ends\n"
-      "tam. Colours are kept in TAM.PAL in the start directory.";
+      "Keys: the arrows, Home, End, PgUp and PgDn move in a box and between the\n"
+      "buttons; Ins selects or deselects a file; Enter opens a drive or\n"
+      "directory, or presses the focused button. Mouse: the left button presses\n"
+      "buttons and opens entries, the right button selects (the two swap when a\n"
+      "file TAM.LEF is in the start directory). Exit Program ends tam and gives\n"
+      "back the drive, directory and text screen it started with. The colours\n"
+      "are kept in TAM.PAL in the start directory.";
   return pc::host_main(argc, argv, spec);
 }
