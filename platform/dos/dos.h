@@ -12,7 +12,9 @@
 //   usable characters, N in byte order of the directory's host names, first three
 //   characters of the extension). Files created through DOS get lower-case host names.
 // - Directory order is the byte order of the host names; "." and ".." lead every
-//   directory but a root.
+//   directory but a root. A folder's names and aliases are worked out once and kept until
+//   the folder changes (its times move, or DOS itself adds, removes or renames an entry);
+//   sizes, dates and attributes are read afresh for every answer.
 // - Read-only follows the owner's host write bit, hidden follows dot files; hidden, system
 //   and archive bits set through 4301h are kept for the session.
 // - Device names (NUL, CON, PRN, AUX, LPT1-3, COM1-4, with any extension, in any directory)
