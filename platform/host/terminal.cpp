@@ -4,8 +4,13 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -26,50 +31,130 @@ constexpr int kIdleWaitMs = 20;
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-uint16_t kw(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+// The terminal as it was before curses took it, for a second signal that ends the process
+// before curses can give it back: process-wide, as the terminal is.
+struct termios g_saved_termios;
+bool g_have_termios = false;
 
-std::optional<uint16_t> curses_key_word(wint_t ch, bool is_key) {
-  if (is_key) {
-    if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10)))
-      return kw(static_cast<uint8_t>(0x3B + (ch - KEY_F(1))), 0);
-    if (ch == static_cast<wint_t>(KEY_F(11))) return kw(0x85, 0);
-    if (ch == static_cast<wint_t>(KEY_F(12))) return kw(0x86, 0);
-    switch (ch) {
-      case KEY_UP: return kw(0x48, 0);
-      case KEY_DOWN: return kw(0x50, 0);
-      case KEY_LEFT: return kw(0x4B, 0);
-      case KEY_RIGHT: return kw(0x4D, 0);
-      case KEY_HOME: return kw(0x47, 0);
-      case KEY_END: return kw(0x4F, 0);
-      case KEY_PPAGE: return kw(0x49, 0);
-      case KEY_NPAGE: return kw(0x51, 0);
-      case KEY_IC: return kw(0x52, 0);
-      case KEY_DC: return kw(0x53, 0);
-      case KEY_BTAB: return kw(0x0F, 0);
-      case KEY_BACKSPACE: return kw(0x0E, 0x08);
-      case KEY_ENTER: return kw(0x1C, 0x0D);
-      case KEY_B2: return kw(0x4C, 0);
-      default: return std::nullopt;
-    }
+void restore_terminal_now() {
+  // Only async-signal-safe calls: the handler of a second signal runs this.
+  static const char kReset[] = "\033[0m\033[?1049l\033[?25h\033[?1000l\033[?1002l\033[?1006l\r\n";
+  (void)!::write(1, kReset, sizeof kReset - 1);
+  if (g_have_termios) ::tcsetattr(0, TCSANOW, &g_saved_termios);
+}
+
+void write_all(const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = ::write(1, s.data() + done, s.size() - done);
+    if (n <= 0) return;  // a terminal that has gone away: nothing to draw on
+    done += static_cast<size_t>(n);
   }
-  switch (ch) {
-    case 27: return kw(0x01, 0x1B);
-    case '\r':
-    case '\n': return kw(0x1C, 0x0D);
-    case '\t': return kw(0x0F, 0x09);
-    case 127:
-    case 8: return kw(0x0E, 0x08);
-    default: break;
-  }
-  if (ch >= 1 && ch <= 26) {
-    auto w = key_word_for_char(static_cast<char>('a' + ch - 1));
-    if (w) return kw(static_cast<uint8_t>(*w >> 8), static_cast<uint8_t>(ch));
-  }
-  if (ch < 128) return key_word_for_char(static_cast<char>(ch));
-  return std::nullopt;
 }
 
 }  // namespace
+
+uint8_t xterm_256_index(uint32_t rgb) {
+  const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  // The cube's six steps are 0, 95, 135, 175, 215, 255.
+  auto step = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  auto level = [](int s) { return s == 0 ? 0 : 55 + 40 * s; };
+  const int sr = step(r), sg = step(g), sb = step(b);
+  const int cr = level(sr), cg = level(sg), cb = level(sb);
+  const int cube_error = (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
+  // The grey ramp: 24 steps from 8 to 238.
+  const int mean = (r + g + b) / 3;
+  const int gi = mean < 8 ? 0 : mean > 238 ? 23 : (mean - 8) / 10;
+  const int gv = 8 + 10 * gi;
+  const int grey_error = (gv - r) * (gv - r) + (gv - g) * (gv - g) + (gv - b) * (gv - b);
+  if (grey_error < cube_error) return static_cast<uint8_t>(232 + gi);
+  return static_cast<uint8_t>(16 + 36 * sr + 6 * sg + sb);
+}
+
+HalfBlockPicture half_block_picture(const Frame& f, int term_columns, int term_rows) {
+  HalfBlockPicture p;
+  if (f.width <= 0 || f.height <= 0 || term_columns <= 0 || term_rows <= 0) return p;
+  // A cell is about twice as tall as wide, so each half of it is a square pixel: the
+  // picture is w x h of them with w:h = 4:3.
+  int w = term_columns, h = w * 3 / 4;
+  if (h > term_rows * 2) {
+    h = term_rows * 2;
+    w = h * 4 / 3;
+  }
+  h += h & 1;
+  if (h > term_rows * 2) h -= 2;
+  if (w <= 0 || h <= 0) return p;
+  p.columns = w;
+  p.rows = h / 2;
+  p.left = (term_columns - w) / 2;
+  p.top = (term_rows - p.rows) / 2;
+  p.upper.resize(static_cast<size_t>(p.columns) * static_cast<size_t>(p.rows));
+  p.lower.resize(p.upper.size());
+  for (int y = 0; y < h; ++y) {
+    const int y0 = y * f.height / h, y1 = std::max(y0 + 1, (y + 1) * f.height / h);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = x * f.width / w, x1 = std::max(x0 + 1, (x + 1) * f.width / w);
+      uint32_t r = 0, g = 0, b = 0, n = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint32_t c = f.pixels[static_cast<size_t>(sy) * static_cast<size_t>(f.width) + static_cast<size_t>(sx)];
+          r += (c >> 16) & 0xFF;
+          g += (c >> 8) & 0xFF;
+          b += c & 0xFF;
+          ++n;
+        }
+      const uint32_t avg = (r / n) << 16 | (g / n) << 8 | (b / n);
+      auto& half = (y & 1) ? p.lower : p.upper;
+      half[static_cast<size_t>(y / 2) * static_cast<size_t>(w) + static_cast<size_t>(x)] = avg;
+    }
+  }
+  return p;
+}
+
+std::string curses_key_name(uint32_t ch, bool is_key) {
+  if (is_key) {
+    const auto k = static_cast<int>(ch);
+    // xterm's function keys: F13-F24 are Shift with F1-F12, F25-F36 Ctrl with them.
+    if (k >= KEY_F(1) && k <= KEY_F(12)) return "F" + std::to_string(k - KEY_F(0));
+    if (k >= KEY_F(13) && k <= KEY_F(24)) return "Shift-F" + std::to_string(k - KEY_F(12));
+    if (k >= KEY_F(25) && k <= KEY_F(36)) return "Ctrl-F" + std::to_string(k - KEY_F(24));
+    switch (k) {
+      case KEY_UP: return "Up";
+      case KEY_DOWN: return "Down";
+      case KEY_LEFT: return "Left";
+      case KEY_RIGHT: return "Right";
+      case KEY_SLEFT: return "Shift-Left";
+      case KEY_SRIGHT: return "Shift-Right";
+      case KEY_HOME: return "Home";
+      case KEY_SHOME: return "Shift-Home";
+      case KEY_END: return "End";
+      case KEY_SEND: return "Shift-End";
+      case KEY_PPAGE: return "PgUp";
+      case KEY_NPAGE: return "PgDn";
+      case KEY_IC: return "Ins";
+      case KEY_DC: return "Del";
+      case KEY_BTAB: return "Shift-Tab";
+      case KEY_BACKSPACE: return "Backspace";
+      case KEY_ENTER: return "KeypadEnter";
+      case KEY_B2: return "Keypad5-NoNumLock";
+      default: return {};
+    }
+  }
+  switch (ch) {
+    case 27: return "Esc";
+    case '\r':
+    case '\n': return "Enter";
+    case '\t': return "Tab";
+    case 127:
+    case 8: return "Backspace";
+    case ' ': return "Space";
+    default: break;
+  }
+  if (ch >= 1 && ch <= 26) return std::string("Ctrl-") + static_cast<char>('a' + ch - 1);
+  if (ch > ' ' && ch < 127) return std::string(1, static_cast<char>(ch));
+  return {};
+}
 
 TerminalFrontend::TerminalFrontend(Machine& m) : m_(m) {}
 
@@ -80,8 +165,10 @@ TerminalFrontend::~TerminalFrontend() {
 
 std::string TerminalFrontend::open() {
   std::setlocale(LC_ALL, "");
+  g_have_termios = ::tcgetattr(0, &g_saved_termios) == 0;
   if (!initscr()) return "cannot use the terminal";
   open_ = true;
+  on_forced_exit(&restore_terminal_now);
   raw();
   noecho();
   keypad(stdscr, TRUE);
@@ -92,6 +179,8 @@ std::string TerminalFrontend::open() {
                 REPORT_MOUSE_POSITION,
             nullptr);
   mouseinterval(0);
+  const char* ct = std::getenv("COLORTERM");
+  truecolor_ = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
   if (has_colors()) {
     start_color();
     // Pair 1 + bg * 16 + fg over the eight backgrounds; bright foregrounds use the
@@ -109,7 +198,9 @@ std::string TerminalFrontend::open() {
 void TerminalFrontend::close() {
   if (!open_) return;
   open_ = false;
+  if (graphics_shown_) write_all("\033[0m");
   endwin();
+  on_forced_exit(nullptr);
 }
 
 int TerminalFrontend::run(const std::function<void()>& fn) {
@@ -128,16 +219,22 @@ int TerminalFrontend::run(const std::function<void()>& fn) {
 void TerminalFrontend::draw() {
   last_draw_ = HostClock::now();
   TextScreen s = m_.hw.video.text_screen();
-  erase();
   if (!s.text_mode) {
-    Frame f = m_.hw.video.scanout();
-    std::string line = "The screen is in a " + std::to_string(f.width) + "x" +
-                       std::to_string(f.height) +
-                       " graphics mode, which a terminal cannot show (use --display=window).";
-    mvaddnstr(0, 0, line.c_str(), COLS);
-    refresh();
+    draw_graphics();
     return;
   }
+  if (graphics_shown_) {
+    // The half blocks were written behind curses' back: it must paint everything again.
+    graphics_shown_ = false;
+    last_picture_ = {};
+    write_all("\033[0m");
+    clearok(curscr, TRUE);
+  }
+  draw_text(s);
+}
+
+void TerminalFrontend::draw_text(const TextScreen& s) {
+  erase();
   bool pointer = m_.hw.mouse.pointer_visible();
   int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
   host_access::driver_to_screen(m_.hw.mouse, px, py);
@@ -168,6 +265,58 @@ void TerminalFrontend::draw() {
   refresh();
 }
 
+void TerminalFrontend::draw_graphics() {
+  HalfBlockPicture p = half_block_picture(m_.hw.video.scanout(), COLS, LINES);
+  const bool fresh = !graphics_shown_ || p.columns != last_picture_.columns ||
+                     p.rows != last_picture_.rows || p.left != last_picture_.left ||
+                     p.top != last_picture_.top;
+  std::string out;
+  if (fresh) {
+    if (!graphics_shown_) {
+      curs_set(0);
+      refresh();
+    }
+    out += "\033[0m\033[2J";
+  }
+  auto colour = [&](bool fg, uint32_t rgb) {
+    char buf[32];
+    if (truecolor_)
+      std::snprintf(buf, sizeof buf, "\033[%d;2;%u;%u;%um", fg ? 38 : 48, (rgb >> 16) & 0xFF,
+                    (rgb >> 8) & 0xFF, rgb & 0xFF);
+    else
+      std::snprintf(buf, sizeof buf, "\033[%d;5;%um", fg ? 38 : 48, xterm_256_index(rgb));
+    out += buf;
+  };
+  // Only the cells that changed, each run of them after one cursor move.
+  for (int r = 0; r < p.rows; ++r) {
+    int at = -2;  // the column the cursor is at after the last cell written, -2 none
+    for (int c = 0; c < p.columns; ++c) {
+      const size_t i = static_cast<size_t>(r) * static_cast<size_t>(p.columns) + static_cast<size_t>(c);
+      if (!fresh && p.upper[i] == last_picture_.upper[i] && p.lower[i] == last_picture_.lower[i]) continue;
+      if (at != c) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "\033[%d;%dH", p.top + r + 1, p.left + c + 1);
+        out += buf;
+      }
+      colour(true, p.upper[i]);
+      colour(false, p.lower[i]);
+      out += "\u2580";  // upper half block
+      at = c + 1;
+    }
+  }
+  if (!out.empty()) {
+    out += "\033[0m";
+    write_all(out);
+  }
+  graphics_shown_ = true;
+  last_picture_ = std::move(p);
+}
+
+void TerminalFrontend::push_named(const std::string& name) {
+  if (name.empty()) return;
+  if (auto w = key_word_for_script_name(name)) m_.hw.keyboard.push(*w);
+}
+
 void TerminalFrontend::read_input(int wait_ms) {
   timeout(wait_ms);
   for (;;) {
@@ -190,6 +339,7 @@ void TerminalFrontend::read_input(int wait_ms) {
       continue;
     }
     if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+      last_picture_ = {};  // a graphics screen is laid out again for the new size
       draw();
       continue;
     }
@@ -198,23 +348,26 @@ void TerminalFrontend::read_input(int wait_ms) {
       wint_t next = 0;
       int r2 = get_wch(&next);
       if (r2 == OK && next > ' ' && next < 127) {
-        // Alt with a letter gives its scan code, with the top row 78h-83h; the BIOS has no
-        // word for Alt with the other keys.
         char c = static_cast<char>(next >= 'A' && next <= 'Z' ? next | 0x20 : next);
-        if (auto w = key_word_for_name(std::string("Alt-") + c)) m_.hw.keyboard.push(*w);
+        push_named(std::string("Alt-") + c);
         continue;
       }
-      m_.hw.keyboard.push(kw(0x01, 0x1B));
-      if (r2 != ERR) {
-        if (auto w = curses_key_word(next, r2 == KEY_CODE_YES)) m_.hw.keyboard.push(*w);
-      }
+      push_named("Esc");
+      if (r2 != ERR) push_named(curses_key_name(static_cast<uint32_t>(next), r2 == KEY_CODE_YES));
       continue;
     }
-    if (auto w = curses_key_word(ch, r == KEY_CODE_YES)) m_.hw.keyboard.push(*w);
+    if (r == OK && ch >= 128) {
+      // A character of the code page that no US key makes: typed as Alt and keypad digits
+      // would type it, scan code 0.
+      if (auto cp = unicode_to_cp437(static_cast<char32_t>(ch))) m_.hw.keyboard.push(*cp);
+      continue;
+    }
+    push_named(curses_key_name(static_cast<uint32_t>(ch), r == KEY_CODE_YES));
   }
 }
 
 void TerminalFrontend::before_poll(Hardware&, PollKind) {
+  throw_if_stop_requested();
   if (HostClock::now() - last_draw_ >= kDrawInterval) {
     draw();
     read_input(0);
@@ -222,12 +375,15 @@ void TerminalFrontend::before_poll(Hardware&, PollKind) {
 }
 
 void TerminalFrontend::on_idle(Hardware&, bool clock_was_read) {
+  throw_if_stop_requested();
   if (HostClock::now() - last_draw_ >= kDrawInterval) draw();
   read_input(clock_was_read ? 0 : kIdleWaitMs);
 }
 
 void TerminalFrontend::on_time_wait(Hardware&) {
-  if (HostClock::now() - last_draw_ >= kDrawInterval) draw();
+  throw_if_stop_requested();
+  // Fades are drawn as they go, at the pace the terminal takes them.
+  if (HostClock::now() - last_draw_ >= (graphics_shown_ ? kGraphicsInterval : kDrawInterval)) draw();
 }
 
 }  // namespace pc

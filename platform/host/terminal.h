@@ -1,17 +1,47 @@
 #pragma once
 // The terminal frontend (ncursesw): text modes drawn into the terminal, code page 437 as
 // Unicode, 16 colours (8 and bold where the terminal has only 8), the mouse as text cells.
-// A graphics mode shows one line saying so. Real time; an idle program sleeps in the
-// terminal's input wait instead of spinning a core.
+//
+// Graphics modes are drawn as terminal picture viewers draw pictures: each character cell
+// is two pixels one above the other, an upper half block in the top pixel's colour on the
+// bottom pixel's colour, 24-bit colour when the terminal says it has it ($COLORTERM
+// truecolor or 24bit), else the 256-colour palette. The screen is scaled to fit the
+// terminal at the monitor's 4:3 shape (a cell counted twice as tall as wide), each pixel
+// the average of the screen pixels it covers, and redrawn as the screen changes (fades
+// included), at most every kGraphicsInterval and only the cells that changed, so a slow
+// terminal or an ssh link sets the pace. These cells are written straight to the
+// terminal, outside curses, which takes over again when a text mode comes back.
+//
+// Keys come through the same name table as the window's (platform/host/keys.h): a curses
+// key is named ("Up", "F5", "Ctrl-A", "Alt-X") and the name gives the BIOS key word.
+// Real time; an idle program sleeps in the terminal's input wait instead of spinning a core.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/frontend.h"
 #include "platform/machine.h"
 
 namespace pc {
+
+// The picture of a graphics screen in half-block cells: cells x rows of them, each a top
+// and a bottom colour (0x00RRGGBB), placed at column left, row top of the terminal.
+struct HalfBlockPicture {
+  int left = 0, top = 0;
+  int columns = 0, rows = 0;
+  std::vector<uint32_t> upper, lower;  // columns x rows
+};
+// Fits the frame into a terminal of term_columns x term_rows at 4:3.
+HalfBlockPicture half_block_picture(const Frame& frame, int term_columns, int term_rows);
+// The xterm 256-colour index nearest to an RGB colour (the 6x6x6 cube or the grey ramp).
+uint8_t xterm_256_index(uint32_t rgb);
+// The name of a curses key, for the key-name table (empty when it has none): is_key tells
+// a KEY_ code from a character.
+std::string curses_key_name(uint32_t ch, bool is_key);
 
 class TerminalFrontend : public Frontend {
  public:
@@ -30,14 +60,22 @@ class TerminalFrontend : public Frontend {
   void on_idle(Hardware& hw, bool clock_was_read) override;
   void on_time_wait(Hardware& hw) override;
 
+  static constexpr auto kGraphicsInterval = std::chrono::milliseconds(40);
+
  private:
   void draw();
+  void draw_text(const TextScreen& s);
+  void draw_graphics();
   void read_input(int wait_ms);
+  void push_named(const std::string& name);
   void close();
 
   Machine& m_;
   bool open_ = false;
   bool mouse_down_[2] = {false, false};
+  bool truecolor_ = false;
+  bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
+  HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};
 };
