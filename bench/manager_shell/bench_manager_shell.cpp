@@ -98,12 +98,15 @@ int main(int argc, char** argv) {
   const std::string part = argc > 2 ? argv[2] : "";
   const bool start = part != "open", opening = part != "start";
   Scratch scratch;
-  const fs::path c = scratch.path;
+  // The start directory: twenty pictures and a folder. The big folder is on a drive of its
+  // own, so the start is timed in an ordinary directory.
+  const fs::path c = scratch.path / "start";
   fs::create_directories(c / "PICS");
   for (int i = 0; i < 20; ++i) std::ofstream(c / ("pic" + std::to_string(i) + ".gif")) << "GIF89a";
-  fs::create_directories(c / "MANY");
+  const fs::path big = scratch.path / "big";
+  fs::create_directories(big / "MANY");
   for (int i = 0; i < 5000; ++i)
-    std::ofstream(c / "MANY" / ("a long picture file name number " + std::to_string(i) + ".gif")) << "x";
+    std::ofstream(big / "MANY" / ("a long picture file name number " + std::to_string(i) + ".gif")) << "x";
 
   std::vector<double> tam, pix, open;
   for (int i = 0; i < runs; ++i) {
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
       tam.push_back(first_wait_ms(c, "TAM.EXE", ""));
       pix.push_back(first_wait_ms(c, "PIXORAM.EXE", ""));
     }
-    if (opening) open.push_back(open_folder_ms(c));
+    if (opening) open.push_back(open_folder_ms(big));
   }
   const double t = median(tam), p = median(pix), o = median(open);
   if (start) {
