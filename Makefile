@@ -14,8 +14,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# A short account: failures in full, why each skipped test was skipped, a summary line.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash scripts/test.sh $(BUILD) $(JOBS)
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)
