@@ -6,6 +6,7 @@
 // chunk without any line end is part of a line longer than the buffer: that line is
 // skipped up to its LF, so no chunk is ever read twice.
 #include <array>
+#include <map>
 #include <vector>
 
 #include "manager/batch/batch.h"
@@ -29,9 +30,53 @@ struct OpenFile {
   ~OpenFile() { m.dos.close(handle); }
 };
 
+// The sizes of the pictures a Load Batch command names. A batch usually names many files
+// of a few directories, and a search for one name costs as much as listing its directory,
+// so each directory is listed once per command and the names are looked up in the list.
+// A name is looked up in the form DOS resolves it to (upper case, cut to 8.3); a name DOS
+// cannot resolve, or one with wildcards, is searched for as written.
+class PictureSizes {
+ public:
+  explicit PictureSizes(pc::Machine& m) : m_(m) {}
+
+  std::optional<uint32_t> size_of(const std::string& path) {
+    uint16_t err = 0;
+    std::string full;
+    if (path.find_first_of("*?") != std::string::npos || !m_.dos.truename(path, full).ok())
+      return find_file_size(m_, path, 0, err);
+    const std::size_t cut = full.rfind('\\');
+    if (cut == std::string::npos) return find_file_size(m_, path, 0, err);
+    const std::string dir = full.substr(0, cut);
+    auto it = listings_.find(dir);
+    if (it == listings_.end()) it = listings_.emplace(dir, list(dir)).first;
+    const auto hit = it->second.find(full.substr(cut + 1));
+    if (hit == it->second.end()) return std::nullopt;
+    return hit->second;
+  }
+
+ private:
+  std::map<std::string, uint32_t> list(const std::string& dir) {
+    std::map<std::string, uint32_t> names;
+    for (pc::DosResult r = m_.dos.find_first(dir + "\\*.*", 0); r.ok(); r = m_.dos.find_next()) {
+      const uint32_t dta = m_.dos.dta();
+      std::string name;
+      for (uint32_t i = 0; i < 13; ++i) {
+        const uint8_t c = m_.mem.read8(dta + 0x1E + i);
+        if (c == 0) break;
+        name.push_back(static_cast<char>(c));
+      }
+      names.emplace(name, m_.mem.read32(dta + 0x1A));
+    }
+    return names;
+  }
+
+  pc::Machine& m_;
+  std::map<std::string, std::map<std::string, uint32_t>> listings_;
+};
+
 enum class LineResult : uint8_t { Skipped, Added, BoxFull };
 
-LineResult take_line(ManagerState& s, std::string_view line, bool& first_line) {
+LineResult take_line(ManagerState& s, std::string_view line, bool& first_line, PictureSizes& sizes) {
   const auto parsed = parse_batch_line(line);
   if (!parsed) return LineResult::Skipped;
   if (batch_row_count(s) >= kMaxBatchRows) {
@@ -43,8 +88,7 @@ LineResult take_line(ManagerState& s, std::string_view line, bool& first_line) {
     clear_selection(s, s.right_box);
     first_line = false;
   }
-  uint16_t err = 0;
-  const auto size = find_file_size(s.m, parsed->path, 0, err);
+  const auto size = sizes.size_of(parsed->path);
   if (!append_batch_row(s, parsed->visible, parsed->directory, parsed->switches, size.value_or(0)))
     return LineResult::BoxFull;
   if (!size) {
@@ -57,7 +101,8 @@ LineResult take_line(ManagerState& s, std::string_view line, bool& first_line) {
 
 }  // namespace
 
-bool load_one_batch_file(ManagerState& s, std::string_view dos_path, bool& first_line) {
+namespace {
+bool load_one(ManagerState& s, std::string_view dos_path, bool& first_line, PictureSizes& sizes) {
   const pc::DosResult opened = s.m.dos.open(dos_path, 0x00);
   if (!opened.ok()) return true;
   OpenFile file{s.m, opened.ax};
@@ -93,11 +138,17 @@ bool load_one_batch_file(ManagerState& s, std::string_view dos_path, bool& first
       const std::size_t lf = lines.find('\n');
       const std::string_view line = lines.substr(0, lf);
       lines = lf == std::string_view::npos ? std::string_view() : lines.substr(lf + 1);
-      if (take_line(s, line, first_line) == LineResult::BoxFull) return false;
+      if (take_line(s, line, first_line, sizes) == LineResult::BoxFull) return false;
     }
     if (!full) break;
   }
   return true;
+}
+}  // namespace
+
+bool load_one_batch_file(ManagerState& s, std::string_view dos_path, bool& first_line) {
+  PictureSizes sizes(s.m);
+  return load_one(s, dos_path, first_line, sizes);
 }
 
 void load_batch_files(ManagerState& s, std::span<const std::string> dos_paths) {
@@ -106,8 +157,9 @@ void load_batch_files(ManagerState& s, std::span<const std::string> dos_paths) {
   const bool panel = s.focus.options_panel_open;
   if (panel) options_store_shown(s);
   bool first_line = true;
+  PictureSizes sizes(s.m);
   for (const std::string& p : dos_paths)
-    if (!load_one_batch_file(s, p, first_line)) break;
+    if (!load_one(s, p, first_line, sizes)) break;
   s.right_box.selected_bytes = 0;
   for (uint16_t r : s.right_box.selection)
     if (r > 0 && r < s.batch.size()) s.right_box.selected_bytes += s.batch[r].size;

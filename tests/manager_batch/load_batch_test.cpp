@@ -85,6 +85,31 @@ TEST(LoadBatch, TheFirstPictureLineReplacesTheSelectionAndRowsAreAppended) {
   EXPECT_EQ(rows_of(rig).size(), 4u);
 }
 
+TEST(LoadBatch, SizesAsDosFindsTheNames) {
+  ManagerRig rig;
+  rig.file("PICS/LONGERNA.EPS", std::string(44, 'e'));
+  rig.file("PICS/SUB/DEEP.TIF", std::string(55, 't'));
+  rig.file("ROOT.GIF", std::string(66, 'r'));
+  rig.m.dos.change_directory("\\PICS");
+  rig.file("SHOW.BAT",
+           "PIXORAM C:\\PICS\\longername1.eps\r\n"  // cut to 8.3 as DOS cuts it
+           "PIXORAM sub\\deep.tif\r\n"               // relative to the current directory
+           "PIXORAM C:\\PICS\\SUB\\..\\..\\root.gif\r\n"
+           "PIXORAM \\root.gif\r\n"
+           "PIXORAM C:\\PICS\\*.eps\r\n");           // a wildcard finds its first match
+  manager::load_batch_file(rig.s, "C:\\SHOW.BAT");
+  const auto rows = rows_of(rig);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].size, 44u);
+  EXPECT_EQ(rows[1].size, 55u);
+  EXPECT_EQ(rows[1].source, "SUB");
+  EXPECT_EQ(rows[2].size, 66u);
+  EXPECT_EQ(rows[3].size, 66u);
+  EXPECT_EQ(rows[3].source, "\\");
+  EXPECT_EQ(rows[4].size, 44u);
+  EXPECT_TRUE(rig.s.right_box.selection.empty());
+}
+
 TEST(LoadBatch, ChunkBoundariesAndLinesLongerThanTheBuffer) {
   ManagerRig rig;
   pictures(rig);
