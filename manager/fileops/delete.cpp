@@ -2,6 +2,7 @@
 // read-only file, then the left box without the deleted rows.
 #include <algorithm>
 
+#include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/fileops.h"
@@ -146,6 +147,7 @@ bool delete_selected_files(ManagerState& s, DeleteMode mode, std::vector<uint16_
 
   compact_left_box(s, highest);
   draw_rows(s, box);
+  update_thumb(s, box);
   blank_status_lines(s);
   return true;
 }

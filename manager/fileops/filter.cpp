@@ -1,6 +1,7 @@
 // The File Filter dialog: which picture types (and which names of each) the left box lists.
 #include <string_view>
 
+#include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/fileops.h"
@@ -219,6 +220,7 @@ void FilterDialog::apply() {
     s_.tk.second_level = level;
   }
   draw_rows(s_, box);
+  update_thumb(s_, box);
   const uint8_t attr = s_.tk.slot(ui::slot::kMainScreen);
   s_.input().hide_pointer();
   for (uint8_t c = 3; c < 3 + 26; ++c) {

@@ -2,6 +2,7 @@
 // done and the user agrees, the sources are deleted. Files whose copy failed stay selected.
 #include <algorithm>
 
+#include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/fileops.h"
@@ -143,6 +144,7 @@ int Mover::carry_out(const std::string& typed) {
   rescan_after_viewer(s_);
   select_failed(s_, failed_names);
   draw_rows(s_, box);
+  update_thumb(s_, box);
   update_status(s_, box);
   if (!failed.empty()) show_error(s_, ErrorBox::SomeFailed);
   return 0;
