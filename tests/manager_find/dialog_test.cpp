@@ -2,6 +2,9 @@
 // string check, Stop and Resume, the 500 limit with each choice and a quiet empty floppy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/find/find.h"
@@ -205,6 +208,30 @@ TEST(FindDialog, LimitSaveThatIsNotMadeBringsTheLimitBack) {
   EXPECT_EQ(again, "500 Limit has been reached");
   EXPECT_EQ(manager::batch_row_count(r.s), 500);  // nothing thrown away
   EXPECT_TRUE(r.s.right_box.selection.empty());
+}
+
+TEST(FindDialog, LimitSaveThatWroteEveryLineEmptiesTheBoxAndGoesOn) {
+  Folder dir("find_dlg_");
+  ten_pictures(dir.path);
+  LimitRig r(dir.path);
+  std::string question;
+  r.key(key::kEnter);  // Save to batch: the name box with "C:\\*.bat"
+  for (int i = 0; i < 5; ++i) r.key(key::kDel);
+  for (char c : std::string("LIST.BAT")) r.key(static_cast<uint16_t>(c));
+  r.key(key::kEnter);
+  r.key(static_cast<uint16_t>('y'));  // Confirm Save Batch
+  r.at_step([&] { question = r.text(10, 28, 16); });
+  r.key(key::kEnter);  // Yes
+  r.key(key::kEnter);  // Search complete!
+  r.key(key::kEsc);
+  r.run();
+  EXPECT_EQ(question, " Do you wish to ");
+  std::ifstream in(dir.path / "list.bat", std::ios::binary);
+  const std::string bat((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(std::count(bat.begin(), bat.end(), '\n'), 500);
+  EXPECT_NE(bat.find("PIXORAM C:\\p4.gif \r\n"), std::string::npos);
+  EXPECT_EQ(manager::batch_row_count(r.s), 5);
+  EXPECT_EQ(r.s.right_box.rows[1].text(), " p5       gif ");
 }
 
 TEST(FindDialog, StopAndResumeFindEveryFileOnce) {
