@@ -357,11 +357,13 @@ void set_main_pointer_limits(ManagerState& s) {
 }
 
 void wait_two_retraces(ManagerState& s) {
-  // Bounded loops: a display that never shows the bit must not stop the program.
+  // The input status port beside the controller's (3DAh in colour, 3BAh on a monochrome
+  // adapter). Bounded loops: a display that never shows the bit must not stop the program.
+  const uint16_t status = static_cast<uint16_t>(s.m.mem.read16(0x0463) + 6);
   for (int n = 0; n < 2; ++n) {
-    for (int i = 0; i < 100000 && (s.m.io.in8(0x3DA) & 0x08); ++i) {
+    for (int i = 0; i < 100000 && (s.m.io.in8(status) & 0x08); ++i) {
     }
-    for (int i = 0; i < 100000 && !(s.m.io.in8(0x3DA) & 0x08); ++i) {
+    for (int i = 0; i < 100000 && !(s.m.io.in8(status) & 0x08); ++i) {
     }
   }
 }

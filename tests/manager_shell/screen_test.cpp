@@ -2,6 +2,8 @@
 // directories, selecting, Add to, Clear, the limits and the exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "tests/manager_shell/shell_rig.h"
@@ -295,6 +297,40 @@ TEST(Drives, NotReadyCancelsTheOpenAndAReadyOneOpens) {
   EXPECT_EQ(left_line(*run.after_events(3), 0), " A:           ");
   EXPECT_EQ(run.last.row(3, 2, 4), "E:\\\xB0");
   EXPECT_EQ(left_line(run.last, 3), " photo    gif ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Buttons, LoadBatchWithNoBatchFileLoadsNothingAndClearsTheSelection) {
+  Rig rig("vga", no_mouse());
+  rig.add_file("a.gif", "x");
+  // Rows: C:, a, pixoram, tam. Left from the left box does nothing; select a; Load Batch.
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"key Left", "key Down", "key Ins", "key Right", "key Right",
+                                        "key Home", "key Enter"}));
+  ASSERT_EQ(run.status, 3);
+  EXPECT_EQ(highlighted(*run.after_events(1)), "");
+  EXPECT_EQ(run.after_events(1)->attr(6, 3), colour(slot::kBoxCursor));
+  EXPECT_EQ(status(*run.after_events(3), 22, 3), "1 file selected");
+  EXPECT_EQ(highlighted(run.last), "5,41");
+  EXPECT_EQ(status(run.last, 22, 3), "");
+  for (int line = 0; line < 13; ++line) EXPECT_EQ(right_line(run.last, line), "              ");
+  EXPECT_TRUE(run.tones.empty());
+}
+
+TEST(Buttons, RightBoxButtonsWantARightSelection) {
+  // Options, Save Batch, Insert, Preview and Clear: the tone and the box, nothing else.
+  for (const char* button : {"17,23", "7,41", "9,41", "15,41", "17,41"}) {
+    Rig rig("vga");
+    const int row = std::atoi(button);
+    const int col = std::atoi(std::strchr(button, ',') + 1);
+    const std::string at = std::to_string(col + 5) + " " + std::to_string(row);
+    const RunResult run = rig.run("TAM.EXE", "", script({"mouse " + at, "mouse " + at + " left", "mouse " + at + " none"}));
+    EXPECT_NE(run.last.row(11, 27, 22).find("in right box"), std::string::npos) << button;
+    EXPECT_EQ(run.tones.size(), 2u) << button;
+  }
 }
 
 }  // namespace
