@@ -464,4 +464,27 @@ TEST(FileopsMove, NotReadyDestinationDrive) {
   }
 }
 
+// CANCEL at the overwrite question of the third file: the first two stay copied, no
+// source is deleted, the edit box returns and the selection is as it was.
+TEST(FileopsMove, CancelPartWayKeepsEverySource) {
+  MoveRig rig;
+  rig.pictures({{"a.gif", "A"}, {"b.gif", "B"}, {"c.gif", "C"}}, {"A.GIF", "B.GIF", "C.GIF"});
+  Rig::write(rig.d / "c.gif", "old C");
+  std::vector<std::string> shots;
+  rig.destination("D:\\");
+  rig.type("y");
+  rig.key(key::kEsc);  // CANCEL for c.gif
+  rig.shot(shots);
+  rig.key(key::kEsc);
+  ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); }));
+  EXPECT_EQ(Rig::read(rig.d / "a.gif"), "A");
+  EXPECT_EQ(Rig::read(rig.d / "b.gif"), "B");
+  EXPECT_EQ(Rig::read(rig.d / "c.gif"), "old C");
+  EXPECT_EQ(Rig::listing(rig.c / "pics"), (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(has(shots[0], "Destination:"));
+  EXPECT_EQ(rig.selected_names(),
+            (std::vector<std::string>{"a        gif", "b        gif", "c        gif"}));
+}
+
 }  // namespace
