@@ -143,17 +143,23 @@ void button_panel(ManagerState& s) {
     }
 
     if (options_panel_has_input(s, mouse ? &r : nullptr)) {
+      // The pointer over a button of the right column takes the focus there, as hovering
+      // does on the open screen; the panel keeps everything else.
+      if (mouse && r.x > 298 && r.buttons == 0 && !key) {
+        const int under = button_at(r.row(), r.column());
+        if (under > 8) {
+          s.focus.zone = FocusZone::Buttons;
+          focus_button(s, under);
+          continue;
+        }
+        if (r.x > 456) {
+          s.focus.zone = FocusZone::RightBox;
+          return;
+        }
+      }
       const bool pressed = mouse && r.buttons != 0;
       if (key || pressed) {
         options_panel_input(s, key, r, mouse);
-        return;
-      }
-      if (mouse && r.x > 456) {
-        s.focus.zone = FocusZone::RightBox;
-        return;
-      }
-      if (mouse && r.x > 298 && s.focus.zone != FocusZone::Buttons) {
-        s.focus.zone = FocusZone::Buttons;
         return;
       }
       // The panel hears the pointer only when it moved, so a still pointer lets the
