@@ -29,4 +29,4 @@ sanitize:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPT_SANITIZE=ON"
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-clang build-fuzz

@@ -26,7 +26,8 @@ struct Outcome {
 };
 
 // A program that says what it was given: its command tail, and whether the file its first
-// word names opens ("OPEN=ok" or "OPEN=error N"). With /w it makes C:\PART.TMP, which it
+// word names opens ("OPEN=ok" or "OPEN=error N"); with /c whether it can be made
+// ("CREATE=ok" or "CREATE=error N"). With /w it makes C:\PART.TMP, which it
 // removes again however it is left, and asks for SIGTERM, as a user's kill would.
 class Probe : public Program {
  public:
@@ -38,6 +39,11 @@ class Probe : public Program {
     if (!first.empty()) {
       DosResult r = dos.open(first, 0);
       dos.print_string(r.ok() ? std::string("OPEN=ok\r\n$") : "OPEN=error " + std::to_string(r.ax) + "\r\n$");
+      if (r.ok()) dos.close(r.ax);
+    }
+    if (p.command_tail.find("/c") != std::string::npos) {
+      DosResult r = dos.create(first, 0);
+      dos.print_string(r.ok() ? std::string("CREATE=ok\r\n$") : "CREATE=error " + std::to_string(r.ax) + "\r\n$");
       if (r.ok()) dos.close(r.ax);
     }
     if (p.command_tail.find("/w") == std::string::npos) return;
@@ -189,6 +195,31 @@ TEST_F(HostMain, HostPathsReachTheProgramAsDosPaths) {
     }
   }
   fs::current_path(here);
+}
+
+// Read-only drives and write-protected floppies from the command line: nothing is written.
+TEST_F(HostMain, ReadOnlyDrivesAndWriteProtectedFloppiesRefuseWrites) {
+  fs::create_directories(dir_ / "disk");
+  struct Case {
+    std::vector<std::string> args;
+    bool writes;
+  };
+  const Case cases[] = {
+      {{"--drive", "D=" + (dir_ / "disk").string() + ":ro", "D:\\NEW.TXT /c"}, false},
+      {{"--set", "floppy.a=" + (dir_ / "disk").string() + ":ro", "A:\\NEW.TXT /c"}, false},
+      {{"--set", "floppy.b=" + (dir_ / "disk").string() + ":ro", "B:\\NEW.TXT /c"}, false},
+      {{"--drive", "D=" + (dir_ / "disk").string(), "D:\\NEW.TXT /c"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    fs::remove(dir_ / "disk" / "NEW.TXT");
+    fs::remove(dir_ / "disk" / "new.txt");
+    std::vector<std::string> args = {"--display=none"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = run_main(args, true);
+    EXPECT_EQ(o.out.find("CREATE=ok") != std::string::npos, c.writes) << o.out << o.err;
+    EXPECT_EQ(!fs::is_empty(dir_ / "disk"), c.writes);
+  }
 }
 
 TEST_F(HostMain, BatchFileByHostPathRunsWithItsFolderAsC) {

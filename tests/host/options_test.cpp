@@ -78,6 +78,28 @@ TEST(HostOptions, ErrorsSayWhatIsWrong) {
             std::string::npos);
 }
 
+// A floppy disk is a host folder; with :ro its write-protect tab is set. A folder that is not
+// there is refused at once rather than shown later as a drive that is not ready.
+TEST(HostOptions, FloppyDisksAreFoldersWithAnOptionalWriteProtectTab) {
+  const std::string dir = testing::TempDir();
+  for (const char* key : {"floppy.a", "floppy.b"}) {
+    SCOPED_TRACE(key);
+    const size_t n = key[7] == 'a' ? 0 : 1;
+    MachineConfig c;
+    ASSERT_EQ(c.set(key, dir + ":ro"), "");
+    EXPECT_TRUE(c.floppies[n].present);
+    EXPECT_TRUE(c.floppies[n].disk_in);
+    EXPECT_TRUE(c.floppies[n].write_protected);
+    EXPECT_EQ(c.floppies[n].host_dir, dir);
+    ASSERT_EQ(c.set(key, dir), "");
+    EXPECT_FALSE(c.floppies[n].write_protected);
+    ASSERT_EQ(c.set(key, "empty"), "");
+    EXPECT_FALSE(c.floppies[n].disk_in);
+    EXPECT_EQ(c.set(key, "/no/such/dir"), std::string(key) + ": no such folder: /no/such/dir");
+    EXPECT_TRUE(c.floppies[n].present) << "a refused value leaves the drive as it was";
+  }
+}
+
 TEST(HostOptions, HelpListsProfilesSettingsAndThePathRuleIn80Columns) {
   AppSpec spec = viewer_spec();
   spec.usage = std::string(100, 'x') + " wrapped";
