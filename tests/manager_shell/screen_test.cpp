@@ -72,14 +72,19 @@ TEST(Focus, KeyboardMovesBetweenBoxesAndButtons) {
     EXPECT_EQ(hi(3), "7,41") << mouse;   // Right: the same row of the right column
     EXPECT_EQ(hi(4), "19,41") << mouse;  // End
     // Right again: into the right box at the line of row 19 (counted as 18): line 12.
-    if (!mouse) EXPECT_EQ(run.after_events(5)->attr(18, 59), colour(slot::kBoxCursor));
+    if (!mouse) {
+      EXPECT_EQ(run.after_events(5)->attr(18, 59), colour(slot::kBoxCursor));
+    }
     // Left out of the right box: the right column's button on the cursor's row (18 is even: 17).
     EXPECT_EQ(hi(6), "17,41") << mouse;
     EXPECT_EQ(hi(7), "5,41") << mouse;
     EXPECT_EQ(hi(8), "5,23") << mouse;
     // Left from the left column: back in the left box at line 0; Down moves its cursor.
-    if (!mouse) EXPECT_EQ(run.last.attr(7, 3), colour(slot::kBoxCursor));
-    else EXPECT_EQ(rig.machine().mouse.status().y, 7 * 8);  // the pointer follows the cursor
+    if (!mouse) {
+      EXPECT_EQ(run.last.attr(7, 3), colour(slot::kBoxCursor));
+    } else {
+      EXPECT_EQ(rig.machine().mouse.status().y, 7 * 8);  // the pointer follows the cursor
+    }
   }
 }
 
