@@ -256,6 +256,15 @@ class SaveBatchRun {
     {
       fileops::CopyProgress progress(s_, short_name(file_part(name)), static_cast<uint32_t>(bytes.size()));
       progress.open();
+      // A Retry in the critical-error window closed the progress box; it comes back with
+      // the bar where it was.
+      if (s_.critical) s_.critical->retried = false;
+      auto after_dos_call = [&] {
+        if (s_.critical && s_.critical->retried) {
+          s_.critical->retried = false;
+          if (!progress.is_open()) progress.open();
+        }
+      };
       std::size_t done = 0;
       for (uint16_t row : s_.right_box.selection) {
         if (row == 0 || row >= s_.right_box.rows.size()) continue;
@@ -271,6 +280,7 @@ class SaveBatchRun {
         }
         const auto* p = reinterpret_cast<const uint8_t*>(line.data());
         const pc::DosResult w = m_.dos.write(temp.handle(), {p, line.size()});
+        after_dos_call();
         // A short write is a full disk: the file would be cut, so nothing is kept.
         if (!w.ok() || w.ax != line.size()) {
           progress.close();
