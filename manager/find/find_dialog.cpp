@@ -691,7 +691,7 @@ void Dialog::run() {
     d.drives = {};
     for (char l : drives_) d.drives[static_cast<std::size_t>(l - 'A')] = 1;
   }
-  if (!focusable(d.focus) || d.focus == kField) d.focus = kAllDrives;
+  if (!focusable(d.focus)) d.focus = kAllDrives;
   draw_window();
   // Only a move of the pointer takes the focus along; where it rests now does not count.
   if (mouse()) {

@@ -19,7 +19,8 @@ using settings_test::StateRig;
 namespace key = ui::key;
 
 struct FindRig : StateRig {
-  explicit FindRig(const fs::path& c, pc::MachineConfig cfg = {}) : StateRig(false, cfg) {
+  explicit FindRig(const fs::path& c, pc::MachineConfig cfg = {}, bool with_mouse = false)
+      : StateRig(with_mouse, cfg) {
     mount_c(c);
     s.critical = std::make_unique<doserror::CriticalErrorWindow>(s.tk, doserror::CriticalErrorSettings{});
     s.critical->install();
@@ -282,6 +283,46 @@ TEST(FindDialog, EmptyFloppyIsAnsweredSilently) {
   EXPECT_EQ(complete, "   Search complete!1");
   EXPECT_EQ(manager::batch_row_count(r.s), 1);
   EXPECT_EQ(r.s.critical->error_state, 0);
+}
+
+TEST(FindDialog, FocusNeverLandsOnAnEmptyDriveBox) {
+  Folder dir("find_dlg_");
+  FindRig r(dir.path);
+  ASSERT_EQ(manager::find::listed_drives(r.s), "C");
+  int after_down = -1, after_back = -1;
+  uint8_t bracket = 0;
+  r.keys({key::kDown, key::kDown, key::kDown});  // Overwrite, the C box, then the field
+  r.key(key::kTab);                              // leaves the field forwards: Start
+  r.at_step([&] { after_down = manager::find::dialog_state(r.s).focus; });
+  r.key(key::kLeft);                             // back onto the field
+  r.key(key::kShiftTab);                         // leaves it backwards past 25 empty boxes
+  r.at_step([&] {
+    after_back = manager::find::dialog_state(r.s).focus;
+    bracket = r.attr(9, 18);
+  });
+  r.key(key::kEsc);
+  r.run();
+  EXPECT_EQ(after_down, 31);
+  EXPECT_EQ(after_back, 4);
+  EXPECT_EQ(bracket, r.s.scheme[ui::slot::kFileFindSelected]);
+}
+
+TEST(FindDialog, MouseTicksADriveAndTheOtherButtonCloses) {
+  Folder dir("find_dlg_");
+  FindRig r(dir.path, {}, /*with_mouse=*/true);
+  int hovered = -1;
+  r.mouse(9, 19, 1);  // click the C box
+  r.mouse(9, 19, 0);
+  r.mouse(18, 46, 0);  // over Cancel
+  r.at_step([&] { hovered = manager::find::dialog_state(r.s).focus; });
+  r.mouse(18, 46, 2);  // the other button
+  r.mouse(18, 46, 0);
+  r.run();
+  const auto& d = manager::find::dialog_state(r.s);
+  EXPECT_EQ(d.drive_mode, manager::find::DriveMode::Individual);
+  EXPECT_EQ(d.drives[2], 0);
+  EXPECT_EQ(hovered, 34);
+  EXPECT_FALSE(r.s.tk.box_open());
 }
 
 TEST(FindDialog, FullRightBoxRefusesToOpen) {

@@ -37,4 +37,23 @@ TEST(ManagerProgram, SavedColoursAreReadAtTheNextStart) {
   EXPECT_EQ(rig.read_file("TAM.PAL"), pal);
 }
 
+TEST(ManagerProgram, SampleBoxesComeAndGoWithTheirGroup) {
+  program_rig::Rig rig;
+  std::string script = to_left_button(19) + "key Enter\n";  // 9 events: the editor on item 0
+  for (int i = 0; i < 43; ++i) script += "key Down\n";       // item 43: Message Box
+  for (int i = 0; i < 6; ++i) script += "key Down\n";        // item 49: File Find Box
+  for (int i = 0; i < 49; ++i) script += "key Up\n";         // back to item 0
+  const auto run = rig.run("TAM.EXE", "", script);
+  const auto* start = run.after_events(9);
+  const auto* message = run.after_events(9 + 43);
+  const auto* find = run.after_events(9 + 49);
+  const auto* back = run.after_events(9 + 49 + 49);
+  ASSERT_TRUE(start && message && find && back) << run.last.dump();
+  EXPECT_EQ(start->row(22, 24, 27), "Title bar Foreground       ");
+  EXPECT_EQ(message->row(10, 29, 19), " No files selected ");
+  EXPECT_EQ(find->row(4, 31, 9), "File Find");
+  // Every sample box has been taken away again: the boxes and buttons are as they were.
+  for (int r = 4; r <= 20; ++r) EXPECT_EQ(back->row(r), start->row(r)) << "row " << r;
+}
+
 }  // namespace
