@@ -1,8 +1,11 @@
 // Whole-process time to show a 1280x1024 picture: pixoram in the headless machine (decode,
-// display, exit) against giflib's gif2rgb and libtiff's tiff2rgba decoding the same file.
-// Goal: pixoram no slower than the library tools.
+// display, exit) against giflib's gif2rgb, libtiff's tiff2rgba and ImageMagick decoding the
+// same file. Goal: pixoram in at most half the time of each tool. A tool that is missing or
+// fails leaves its row unmeasured, and an unmeasured row fails the benchmark like a missed
+// goal (exit status 1): nothing is reported as met that was not timed.
 //
 // Usage: bench_decoders [PIXORAM] [REPEATS]   (PIXORAM defaults to the one beside this tool)
+//        bench_decoders --write DIR           (only writes the three pictures)
 #include <gif_lib.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,7 @@ void write_pcx(const fs::path& p) {
                                           static_cast<std::streamsize>(f.size()));
 }
 
+// Best wall time of `repeats` runs of a shell command; -1 when any run fails.
 double time_command(const std::string& cmd, int repeats) {
   double best = 1e9;
   for (int i = 0; i < repeats; ++i) {
@@ -114,12 +119,36 @@ double time_command(const std::string& cmd, int repeats) {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The first of `names` found on PATH, or "".
+std::string find_tool(std::initializer_list<const char*> names) {
+  const char* path = std::getenv("PATH");
+  for (const char* name : names) {
+    std::string dirs = path ? path : "";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+      const size_t end = std::min(dirs.find(':', at), dirs.size());
+      const fs::path candidate = fs::path(dirs.substr(at, end - at)) / name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+      at = end + 1;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::path self = fs::read_symlink("/proc/self/exe");
+  // --write DIR: only write the three pictures (for profiling a single run by hand).
+  if (argc > 2 && std::string(argv[1]) == "--write") {
+    fs::create_directories(argv[2]);
+    write_gif(fs::path(argv[2]) / "PIC.GIF");
+    write_tiff(fs::path(argv[2]) / "PIC.TIF");
+    write_pcx(fs::path(argv[2]) / "PIC.PCX");
+    return 0;
+  }
   fs::path pixoram = argc > 1 ? fs::path(argv[1]) : self.parent_path() / "pixoram";
-  int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+  int repeats = argc > 2 ? std::atoi(argv[2]) : 7;
   fs::path dir = fs::temp_directory_path() / ("bench_decoders_" + std::to_string(getpid()));
   fs::create_directories(dir);
   write_gif(dir / "PIC.GIF");
@@ -131,25 +160,51 @@ int main(int argc, char** argv) {
     return quoted(pixoram) + " --display=none --drive C=" + quoted(dir) + " C:\\\\" + name +
            " /x /t1 >/dev/null 2>&1";
   };
+  const std::string gif2rgb = find_tool({"gif2rgb"});
+  const std::string tiff2rgba = find_tool({"tiff2rgba"});
+  const std::string magick = find_tool({"magick", "convert"});
   struct Row {
     const char* what;
-    std::string ours, theirs;
-    const char* tool;
+    std::string ours;
+    std::string tool;  // empty: not installed
+    std::string theirs;
+    const char* tool_name;
   } rows[] = {
-      {"GIF 1280x1024x256", viewer("PIC.GIF"), "gif2rgb -o /dev/null " + quoted(dir / "PIC.GIF") + " >/dev/null 2>&1", "gif2rgb"},
-      {"TIFF 1280x1024 LZW", viewer("PIC.TIF"), "tiff2rgba " + quoted(dir / "PIC.TIF") + " " + quoted(dir / "out.tif") + " >/dev/null 2>&1", "tiff2rgba"},
-      {"PCX 1280x1024x256", viewer("PIC.PCX"), "", ""},
+      {"GIF 1280x1024x256", viewer("PIC.GIF"), gif2rgb,
+       quoted(fs::path(gif2rgb)) + " -o /dev/null " + quoted(dir / "PIC.GIF") + " >/dev/null 2>&1", "gif2rgb"},
+      {"TIFF 1280x1024 LZW", viewer("PIC.TIF"), tiff2rgba,
+       quoted(fs::path(tiff2rgba)) + " " + quoted(dir / "PIC.TIF") + " " + quoted(dir / "out.tif") + " >/dev/null 2>&1",
+       "tiff2rgba"},
+      {"PCX 1280x1024x256", viewer("PIC.PCX"), magick,
+       quoted(fs::path(magick)) + " " + quoted(dir / "PIC.PCX") + " ppm:/dev/null >/dev/null 2>&1", "ImageMagick"},
   };
-  int slower = 0;
-  std::printf("%-20s %12s %12s %10s\n", "picture", "pixoram s", "tool s", "tool");
+  // Goal: every format shown (decode, display, exit) in at most half its reference's time.
+  constexpr double kGoal = 0.5;
+  int missed = 0, unmeasured = 0;
+  std::printf("%-20s %12s %12s %8s  %s\n", "picture", "pixoram s", "tool s", "ratio", "tool");
   for (const Row& r : rows) {
-    double ours = time_command(r.ours, repeats);
-    double theirs = r.theirs.empty() ? -1 : time_command(r.theirs, repeats);
-    if (theirs > 0 && ours > theirs) ++slower;
-    std::printf("%-20s %12.3f %12.3f %10s\n", r.what, ours, theirs, r.tool[0] ? r.tool : "-");
+    const double ours = time_command(r.ours, repeats);
+    const double theirs = r.tool.empty() ? -1 : time_command(r.theirs, repeats);
+    if (ours < 0 || theirs <= 0) {
+      ++unmeasured;
+      std::printf("%-20s %12s %12s %8s  %s: could not measure (%s)\n", r.what,
+                  ours < 0 ? "failed" : "-", "-", "-", r.tool_name,
+                  ours < 0 ? "pixoram failed" : r.tool.empty() ? "not installed" : "the tool failed");
+      continue;
+    }
+    const double ratio = ours / theirs;
+    if (ratio > kGoal) ++missed;
+    std::printf("%-20s %12.4f %12.4f %8.2f  %s\n", r.what, ours, theirs, ratio, r.tool_name);
   }
   fs::remove_all(dir);
-  std::printf(slower ? "goal missed: pixoram slower than the tool %d time(s)\n"
-                     : "goal met: pixoram no slower than the tools\n", slower);
+  if (unmeasured) {
+    std::printf("not measured: %d picture(s) had no reference time; the goal cannot be judged\n", unmeasured);
+    return 1;
+  }
+  if (missed) {
+    std::printf("goal missed: %d picture(s) above %.2fx of their tool\n", missed, kGoal);
+    return 1;
+  }
+  std::printf("goal met: every picture at most %.2fx of its tool\n", kGoal);
   return 0;
 }

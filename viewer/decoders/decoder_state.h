@@ -134,9 +134,6 @@ struct DecoderState {
 
   // Large tables, allocated on first use (kept across pictures of a run is fine: every
   // decoder initialises what it reads).
-  std::vector<uint8_t> lzw_first;    // GIF: first byte of each code's string
-  std::vector<uint8_t> lzw_last;     // GIF: last byte
-  std::vector<uint16_t> lzw_prefix;  // GIF: prefix code, FFFFh none, FFFEh undefined
   std::vector<uint16_t> tiff_lzw_offset;  // TIFF: store offset, FFFFh undefined
   std::vector<uint16_t> tiff_lzw_length;
   std::vector<uint8_t> tiff_lzw_store;

@@ -1,5 +1,9 @@
 // GIF: the first image of a GIF87a or GIF89a stream, decoded row by row onto the screen.
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "viewer/control/viewer.h"
@@ -17,7 +21,6 @@ constexpr uint8_t kMultipleGifs = 9;
 constexpr uint8_t kTooBig = 18;
 constexpr uint16_t kMaxRowPixels = 2048;  // the row buffer
 constexpr uint16_t kNoCode = 0xFFFF;
-constexpr uint16_t kUndefined = 0xFFFE;
 constexpr uint16_t kTableSize = 4096;
 
 enum class Output : uint8_t { Planar16, Packed256, Direct };
@@ -38,16 +41,18 @@ int must_read_word(Viewer& v) {
 
 // One image's LZW decode: the code reader over the data sub-blocks, the code table, and
 // the row assembly with interlacing.
+//
+// The hot loop keeps its state in locals: the code table lives in the object and the
+// output is written through byte pointers, which the compiler must otherwise assume can
+// change any member, so it would reload every table pointer and counter per pixel. Codes
+// are read from the sub-blocks' payload gathered into one run of bytes, eight at a time.
 class GifImage {
  public:
   GifImage(Viewer& v, Output out) : v_(v), d_(v.decoders), out_(out) {
-    d_.lzw_first.assign(kTableSize, 0);
-    d_.lzw_last.assign(kTableSize, 0);
-    d_.lzw_prefix.assign(kTableSize, kUndefined);
     width_ = d_.gif_width;
     height_ = d_.gif_height;
     interlaced_ = (d_.gif_image_flags & 0x40) != 0;
-    row_.assign(width_, 0);
+    row_.assign(width_ + 8u, 0);
     if (out_ == Output::Planar16) planes_.assign(2u * kMaxRowPixels + 16, 0);
     if (out_ == Output::Direct) direct_.assign(3u * width_, 0);
   }
@@ -58,49 +63,90 @@ class GifImage {
     if (min_code_size < 2 || min_code_size > 11) decoder_fatal(v_, kHeaderCorrupt);
     m_ = min_code_size;
     clear_ = static_cast<uint16_t>(1u << m_);
-    end_ = clear_ + 1;
+    for (uint16_t i = 0; i < clear_; ++i) {
+      first_[i] = last_[i] = static_cast<uint8_t>(i);
+      prefix_[i] = kNoCode;
+      length_[i] = 1;
+    }
     // A stream may start without a clear code: begin with the table a clear code sets up.
     reset_table();
     pixels_left_ = width_;
-    std::array<uint8_t, kTableSize> stack{};
-    while (!done_) {
-      uint16_t code = read_code();
-      if (done_) break;
-      if (code == clear_) {
+
+    uint16_t* const prefix = prefix_.data();
+    uint8_t* const last = last_.data();
+    uint8_t* const first = first_.data();
+    uint16_t* const length = length_.data();
+    uint8_t* const row = row_.data();
+    uint16_t next = next_, limit = limit_, prev = prev_;
+    uint32_t bits = width_bits_;
+    uint32_t column = 0;
+    uint32_t pixels_left = pixels_left_;
+    const uint16_t clear = clear_;
+
+    for (;;) {
+      // Read a code: the bit buffer is topped up eight bytes at a time while the run of
+      // gathered bytes lasts, byte by byte at its end.
+      if (bit_count_ < bits) {
+        if (!top_up(bits)) return;
+      }
+      const auto code = static_cast<uint16_t>(bit_buffer_ & ((1u << bits) - 1));
+      bit_buffer_ >>= bits;
+      bit_count_ -= bits;
+
+      if (code >= clear && code <= clear + 1u) {
+        if (code != clear) return;  // the end code
+        next_ = next;  // keep the table's state in step for reset_table
         reset_table();
+        next = next_, limit = limit_, prev = kNoCode;
+        bits = width_bits_;
         continue;
       }
-      if (code == end_) break;
-      bool defined = d_.lzw_prefix[code] != kUndefined;
-      if (!defined) {
+      if (code < next) {
+        if (prev != kNoCode && next < kTableSize) {
+          prefix[next] = prev;
+          last[next] = first[code];
+          first[next] = first[prev];
+          length[next] = static_cast<uint16_t>(length[prev] + 1);
+          if (++next >= limit && bits < 12) {
+            ++bits;
+            limit = static_cast<uint16_t>(limit * 2u);
+          }
+        }
+      } else {
         // Only the code about to be made (KwKwK) can stand undefined in a sound stream.
-        if (code != next_ || prev_ == kNoCode) break;
-        add_entry(prev_, d_.lzw_first[prev_], d_.lzw_first[prev_]);
-      } else if (prev_ != kNoCode) {
-        add_entry(prev_, d_.lzw_first[code], d_.lzw_first[prev_]);
+        if (code != next || prev == kNoCode || next >= kTableSize) return;
+        prefix[next] = prev;
+        last[next] = first[prev];
+        first[next] = first[prev];
+        length[next] = static_cast<uint16_t>(length[prev] + 1);
+        if (++next >= limit && bits < 12) {
+          ++bits;
+          limit = static_cast<uint16_t>(limit * 2u);
+        }
       }
-      prev_ = code;
-      const uint16_t length = length_[code];
-      if (length < pixels_left_) {
+      prev = code;
+      const uint32_t n = length[code];
+      if (n < pixels_left) {
         // The whole string falls inside the current row and does not finish it: write it
         // there directly, last byte first.
-        uint8_t* out = row_.data() + column_ + length;
-        for (uint16_t c = code; c != kNoCode; c = d_.lzw_prefix[c]) *--out = d_.lzw_last[c];
-        column_ = static_cast<uint16_t>(column_ + length);
-        pixels_left_ = static_cast<uint16_t>(pixels_left_ - length);
+        uint8_t* out = row + column + n;
+        for (uint16_t c = code; c != kNoCode; c = prefix[c]) *--out = last[c];
+        column += n;
+        pixels_left -= n;
         continue;
       }
-      // Build the string last byte first; it ends a row (or crosses into the next ones).
-      size_t depth = 0;
-      uint16_t c = code;
-      while (c != kNoCode) {
+      // The string ends a row (or crosses into the next ones): build it last byte first.
+      uint32_t depth = 0;
+      for (uint16_t c = code; c != kNoCode; c = prefix[c]) {
         if (depth >= kTableSize) return;  // a string of 4,096 bytes ends the decode
-        stack[depth++] = d_.lzw_last[c];
-        c = d_.lzw_prefix[c];
+        stack_[depth++] = last[c];
       }
       while (depth > 0) {
-        put_pixel(stack[--depth]);
-        if (done_) return;
+        row[column++] = stack_[--depth];
+        if (--pixels_left != 0) continue;
+        if (row_done(row)) return;
+        column = 0;
+        pixels_left = width_;
       }
     }
   }
@@ -109,83 +155,81 @@ class GifImage {
   void reset_table() {
     next_ = clear_ + 2;
     limit_ = static_cast<uint16_t>(2u * clear_);
-    for (uint16_t i = 0; i < clear_; ++i) {
-      d_.lzw_first[i] = d_.lzw_last[i] = static_cast<uint8_t>(i);
-      d_.lzw_prefix[i] = kNoCode;
-      length_[i] = 1;
-    }
-    for (uint32_t i = clear_; i < kTableSize; ++i) d_.lzw_prefix[i] = kUndefined;
     width_bits_ = static_cast<uint8_t>(m_ + 1);
     prev_ = kNoCode;
   }
 
-  void add_entry(uint16_t prefix, uint8_t last, uint8_t first) {
-    // A full table stays as it is until the next clear code.
-    if (next_ >= kTableSize) return;
-    d_.lzw_prefix[next_] = prefix;
-    d_.lzw_last[next_] = last;
-    d_.lzw_first[next_] = first;
-    length_[next_] = static_cast<uint16_t>(length_[prefix] + 1);
-    ++next_;
-    if (next_ >= limit_ && width_bits_ < 12) {
-      ++width_bits_;
-      limit_ = static_cast<uint16_t>(limit_ * 2u);
+  // Gathers the next sub-blocks' payload into data_; false when the image data has ended
+  // (its terminating block or the end of the file).
+  bool gather() {
+    data_pos_ = data_len_ = 0;
+    while (data_len_ < kGather) {
+      if (sub_left_ == 0) {
+        if (data_ended_) break;
+        const int len = read_gif_byte(v_);
+        if (len <= 0) {
+          data_ended_ = true;
+          break;
+        }
+        sub_left_ = static_cast<uint8_t>(len);
+      }
+      if (d_.gif_bytes_left == 0) {
+        const int b = read_gif_byte(v_);  // refills the input buffer
+        if (b < 0) {
+          data_ended_ = true;
+          sub_left_ = 0;
+          break;
+        }
+        data_[data_len_++] = static_cast<uint8_t>(b);
+        --sub_left_;
+        continue;
+      }
+      const uint32_t n = std::min<uint32_t>({sub_left_, d_.gif_bytes_left, kGather - data_len_});
+      std::memcpy(data_.data() + data_len_, d_.input.data() + d_.gif_position, n);
+      d_.gif_position = static_cast<uint16_t>(d_.gif_position + n);
+      d_.gif_bytes_left = static_cast<uint16_t>(d_.gif_bytes_left - n);
+      sub_left_ = static_cast<uint8_t>(sub_left_ - n);
+      data_len_ += n;
     }
+    return data_len_ > 0;
   }
 
-  uint8_t fetch_byte() {
-    // Most bytes come straight out of the block already in the buffer.
-    if (sub_left_ != 0 && d_.gif_bytes_left != 0) {
-      --sub_left_;
-      --d_.gif_bytes_left;
-      return d_.input[d_.gif_position++];
-    }
-    if (sub_left_ == 0) {
-      int len = read_gif_byte(v_);
-      if (len <= 0) return data_ended();
-      sub_left_ = static_cast<uint8_t>(len);
-    }
-    int b = read_gif_byte(v_);
-    if (b < 0) return data_ended();
-    --sub_left_;
-    return static_cast<uint8_t>(b);
-  }
-
-  // The image data ran out before an end code. A picture that has been drawn whole just
-  // lacks its end code; one that has not is a broken file.
-  uint8_t data_ended() {
-    if (rows_completed_ < height_) decoder_fatal(v_, kHeaderCorrupt);
-    done_ = true;
-    return 0;
-  }
-
-  uint16_t read_code() {
-    while (bit_count_ < width_bits_) {
-      uint8_t b = fetch_byte();
-      if (done_) return 0;
-      bit_buffer_ |= static_cast<uint32_t>(b) << bit_count_;
+  // Makes at least `need` bits available; false when the data has run out (a picture
+  // drawn whole just lacks its end code; one that is not is a broken file).
+  bool top_up(uint32_t need) {
+    while (bit_count_ < need) {
+      if (data_pos_ + 8 <= data_len_) {
+        uint64_t word = 0;
+        std::memcpy(&word, data_.data() + data_pos_, 8);  // little-endian host
+        bit_buffer_ |= word << bit_count_;
+        const uint32_t taken = (63 - bit_count_) / 8;
+        data_pos_ += taken;
+        bit_count_ += taken * 8;
+        // The bits above the ones taken came from bytes not consumed yet: drop them.
+        bit_buffer_ &= bit_count_ >= 64 ? ~uint64_t{0} : (uint64_t{1} << bit_count_) - 1;
+        continue;
+      }
+      if (data_pos_ == data_len_ && !gather()) {
+        if (rows_completed_ < height_) decoder_fatal(v_, kHeaderCorrupt);
+        return false;
+      }
+      if (data_pos_ + 8 <= data_len_) continue;
+      bit_buffer_ |= uint64_t{data_[data_pos_++]} << bit_count_;
       bit_count_ += 8;
     }
-    uint16_t code = static_cast<uint16_t>(bit_buffer_ & ((1u << width_bits_) - 1));
-    bit_buffer_ >>= width_bits_;
-    bit_count_ -= width_bits_;
-    return code;
+    return true;
   }
 
-  void put_pixel(uint8_t value) {
-    row_[column_++] = value;
-    if (--pixels_left_ != 0) return;
-    hand_over_row();
+  // A row is complete: hand it over and go on to the next. True when decoding ends here
+  // (every row drawn, or ESC).
+  bool row_done(const uint8_t* pixels) {
+    hand_over_row(pixels);
     // Once every row is drawn the picture is complete: data after it (and the end code)
     // would only start over at the top and paint over it.
     ++rows_completed_;
-    if (escape_pressed(v_) || rows_completed_ >= height_) {
-      done_ = true;
-      return;
-    }
-    column_ = 0;
-    pixels_left_ = width_;
+    if (escape_pressed(v_) || rows_completed_ >= height_) return true;
     next_row();
+    return false;
   }
 
   void next_row() {
@@ -204,22 +248,25 @@ class GifImage {
     row_number_ = static_cast<uint16_t>(r);
   }
 
-  void hand_over_row() {
+  void hand_over_row(const uint8_t* pixels) {
     switch (out_) {
       case Output::Planar16:
-        pixels_to_planes(v_, row_.data(), width_, planes_.data());
+        pixels_to_planes(v_, pixels, width_, planes_.data());
         hand_row(v_, planes_.data(), static_cast<uint16_t>(width_ / 8), row_number_);
         break;
       case Output::Packed256:
-        hand_row(v_, row_.data(), width_, row_number_);
+        hand_row(v_, pixels, width_, row_number_);
         break;
       case Output::Direct:
         for (size_t i = 0; i < width_; ++i)
-          direct_[3 * i] = direct_[3 * i + 1] = direct_[3 * i + 2] = row_[i];
+          direct_[3 * i] = direct_[3 * i + 1] = direct_[3 * i + 2] = pixels[i];
         hand_row(v_, direct_.data(), width_, row_number_);
         break;
     }
   }
+
+  static constexpr uint32_t kGather = 4096;
+  static_assert(std::endian::native == std::endian::little, "the code reader loads words little-endian");
 
   Viewer& v_;
   DecoderState& d_;
@@ -227,16 +274,26 @@ class GifImage {
   uint16_t width_ = 0, height_ = 0;
   bool interlaced_ = false;
   std::vector<uint8_t> row_, planes_, direct_;
-  // Length of each code's string, so that a string that fits in the row is written in place.
-  std::vector<uint16_t> length_ = std::vector<uint16_t>(kTableSize, 0);
+  // The code table: each code's prefix code (FFFFh for a root), the last and the first
+  // byte of its string, and the string's length, so that a string that fits in the row is
+  // written in place.
+  std::array<uint16_t, kTableSize> prefix_{};
+  std::array<uint8_t, kTableSize> last_{};
+  std::array<uint8_t, kTableSize> first_{};
+  std::array<uint16_t, kTableSize> length_{};
+  std::array<uint8_t, kTableSize> stack_{};
   uint8_t m_ = 0;
-  uint16_t clear_ = 0, end_ = 0, next_ = 0, limit_ = 0, prev_ = kNoCode;
+  uint16_t clear_ = 0, next_ = 0, limit_ = 0, prev_ = kNoCode;
   uint8_t width_bits_ = 0;
-  bool done_ = false;
-  uint32_t bit_buffer_ = 0;
-  uint8_t bit_count_ = 0;
+  uint64_t bit_buffer_ = 0;
+  uint32_t bit_count_ = 0;
+  // The image data's payload, gathered out of its sub-blocks.
+  std::array<uint8_t, kGather> data_{};
+  uint32_t data_pos_ = 0, data_len_ = 0;
   uint8_t sub_left_ = 0;
-  uint16_t column_ = 0, pixels_left_ = 0, row_number_ = 0;
+  bool data_ended_ = false;
+  uint32_t pixels_left_ = 0;
+  uint16_t row_number_ = 0;
   uint8_t pass_ = 0;
   uint32_t rows_completed_ = 0;
 };
@@ -335,8 +392,9 @@ void decode_gif(Viewer& v) {
   if (d.gif_image_flags & 0x80) decoder_fatal(v, kMultipleGifs);
 
   uint8_t min_code_size = static_cast<uint8_t>(must_read(v));
-  GifImage image(v, out);
-  image.run(min_code_size);
+  // The code table and the gathered data are some 40 KB: kept off the program's stack.
+  const auto image = std::make_unique<GifImage>(v, out);
+  image->run(min_code_size);
   close_picture_file(v);
 }
 
