@@ -235,7 +235,9 @@ void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
     screenshot_done_ = true;
     save_screen(screenshot_path_);
   }
-  stop_waiting(hw, "the script is used up and the program is waiting for input");
+  stop_waiting(hw, have_script_ ? "the script is used up and the program is waiting for input"
+                                : "the program waits for input and this run gives none (see "
+                                  "--script and --screenshot)");
 }
 
 }  // namespace pc

@@ -150,6 +150,13 @@ TEST_F(HostMain, ScreenshotRunEndsCleanlyAndAUsedUpScriptWithStatus3) {
   std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(dump.find("Test card: text mode 3"), std::string::npos) << dump;
 
+  // Without a display and without input: no word of a script nobody gave.
+  Outcome none = run_main({"--display=none"});
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(none.err,
+            "testcard: the program waits for input and this run gives none (see --script and "
+            "--screenshot) at the text screen whose row 1 reads \"Test card: text mode 3, 80 x 25, 16 colours\"\n");
+
   Outcome used_up = run_main({"--script=" + file("one.scr", "key Space\n")});
   EXPECT_EQ(used_up.status, 3);
   EXPECT_EQ(used_up.err,

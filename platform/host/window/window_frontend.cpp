@@ -319,6 +319,10 @@ Frame WindowFrontend::read_back() {
 }
 
 void WindowFrontend::present_if_due() {
+  if (note_shown_ && HostClock::now() >= note_until_) {
+    note_shown_ = false;
+    set_title(title());
+  }
   const bool slow = waiting_ && !force_present_ && !input_seen_;
   if (HostClock::now() - last_present_ < (slow ? kIdleFrameInterval : kFrameInterval)) return;
   input_seen_ = false;
