@@ -71,6 +71,26 @@ class RowBuilder {
     return end_row();
   }
 
+  // put for each of n bytes; a one-sample palette picture takes them a row piece at a
+  // time (the LZW strings of a photograph are a few bytes each, a byte at a time costs).
+  bool put_run(const uint8_t* bytes, uint32_t n) {
+    if (member_ != Member::Palette8 || spp_ != 1) {
+      for (uint32_t i = 0; i < n; ++i)
+        if (!put(bytes[i])) return false;
+      return true;
+    }
+    while (n > 0) {
+      const uint32_t take = std::min(n, row_bytes_ - in_row_);
+      std::copy_n(bytes, take, pixels_.begin() + pixel_);
+      pixel_ += take;
+      in_row_ += take;
+      bytes += take;
+      n -= take;
+      if (in_row_ >= row_bytes_ && !end_row()) return false;
+    }
+    return true;
+  }
+
   uint32_t bytes_left_in_row() const { return row_bytes_ - in_row_; }
 
   // The data has ended: a row begun is shown as far as it got.
@@ -273,8 +293,7 @@ class TiffLzw {
 
   bool produce(uint16_t code) {
     const uint8_t* p = d_.tiff_lzw_store.data() + d_.tiff_lzw_offset[code];
-    for (uint32_t i = 0, n = d_.tiff_lzw_length[code]; i < n; ++i)
-      if (!rows_.put(p[i])) return false;
+    if (!rows_.put_run(p, d_.tiff_lzw_length[code])) return false;
     return true;
   }
 
