@@ -325,6 +325,21 @@ TEST(FindDialog, MouseTicksADriveAndTheOtherButtonCloses) {
   EXPECT_FALSE(r.s.tk.box_open());
 }
 
+TEST(FindDialog, NoColourTickedMakesNoSearchAndKeepsTheList) {
+  Folder dir("find_dlg_");
+  put(dir.path / "A.GIF", gif(8));
+  FindRig r(dir.path);
+  manager::append_batch_row(r.s, " old      gif ", "D:\\OLD", "/C", 1);
+  r.to_start();
+  r.key(key::kEnter);
+  for (int i = 0; i < 9; ++i) r.keys({static_cast<uint16_t>(' '), key::kTab});  // untick all
+  r.key(key::kEnter);  // OK
+  r.key(key::kEsc);
+  r.run();
+  // Overwrite mode, yet nothing searched: the list the user had is still there.
+  EXPECT_EQ(r.rows(), (std::vector<std::string>{"D:\\OLD| old      gif "}));
+}
+
 TEST(FindDialog, FullRightBoxRefusesToOpen) {
   Folder dir("find_dlg_");
   FindRig r(dir.path);
