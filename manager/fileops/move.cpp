@@ -94,6 +94,10 @@ int Mover::carry_out(const std::string& typed) {
   find_first_file(m_, join_path(dest, "*.*"), 0x06, err);
   if (critical_error_refused(s_)) return kOperationCancelled;
   const bool to_directory = err != kDosPathNotFound;
+  // A name that ends in a separator names a directory; one that does not exist is a bad
+  // path, not a file to create.
+  if (!to_directory && (dest.back() == '\\' || dest.back() == ':'))
+    return fail(ErrorBox::BadDestination);
 
   const std::vector<uint16_t> selection = box.selection;
   if (!to_directory && selection.size() > 1) return fail(ErrorBox::TooManySelected);

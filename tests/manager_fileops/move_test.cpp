@@ -124,6 +124,7 @@ TEST(FileopsMove, DestinationErrors) {
       {"ABCDEFGHIJKL.GIF", 1, 9, " File name too long "},
       {"D:\\NOWHERE\\A.GIF", 2, 9, "  Too many files selected "},
       {"D:\\NOWHERE\\A.GIF", 1, 9, "  Path not found for"},
+      {"D:\\NOWHERE\\", 1, 9, "  Path not found for"},
       {"D:\\\\A.GIF", 1, 9, "  Path not found for"},
       {"D:\\A*.GIF", 1, 9, "  Path not found for"},
       {" ", 1, 9, "  Path not found for"},
