@@ -28,7 +28,8 @@ class CopyProgress {
   CopyProgress(ManagerState& s, std::string_view file_name, uint32_t total);
 
   // Draws the box with the bar as far as it has come: at the start, and again after the
-  // critical-error window closed it for a Retry.
+  // critical-error window closed it for a Retry. The pointer stays hidden while the box is
+  // up; closing the box shows it again.
   void open();
   bool is_open() const;
   // After each piece read: Esc stops (false); any other key waiting is read and dropped.
