@@ -229,11 +229,11 @@ std::optional<ParsedLine> parse_batch_line(std::string_view line) {
   ParsedLine out;
   const std::string_view name = path.substr(name_start, dot - name_start);
   const std::string_view ext = path.substr(dot + 1, 3);
-  out.visible = " ";
-  for (std::size_t k = 0; k < 8; ++k) out.visible.push_back(k < name.size() ? lower(name[k]) : ' ');
-  out.visible.push_back(' ');
-  for (char c : ext) out.visible.push_back(lower(c));
-  out.visible.push_back(' ');
+  // A space, the name (at most 8) padded, a space, the extension, a space.
+  std::string visible(14, ' ');
+  for (std::size_t k = 0; k < 8 && k < name.size(); ++k) visible[1 + k] = lower(name[k]);
+  for (std::size_t k = 0; k < 3; ++k) visible[10 + k] = lower(ext[k]);
+  out.visible = std::move(visible);
 
   std::string dir(path.substr(0, name_start));
   const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
