@@ -3,11 +3,16 @@
 //   bench_manager_shell [RUNS] [start|open]   (both parts by default)
 //
 // 1. tam from its start to the first waiting main screen, headless, against pixoram from
-//    its start to its first waiting screen (its help page), in the same process; each run
-//    in a machine built beforehand. Goal: tam within 1.5 times pixoram.
+//    its start to its first waiting screen (its help page): as whole processes (the tam and
+//    pixoram next to this program, started with an empty script), and inside this process
+//    in machines built beforehand (the programs' own work alone). Goal: tam within 1.5
+//    times pixoram.
 // 2. Opening a folder of 5,000 host files with long names (500 of them listed): the
 //    directory read, the sort and the drawing of the box. Goal: under 50 ms.
 // Each figure is the median of its runs.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +30,8 @@
 #include "platform/host/headless.h"
 #include "platform/machine.h"
 #include "viewer/control/main_flow.h"
+
+extern char** environ;
 
 namespace {
 
@@ -52,6 +59,27 @@ struct Scratch {
   }
   fs::path path;
 };
+
+// A whole process to its end; the wall time in ms, or a negative value when it did not end
+// as a script that is used up at a wait does (status 3).
+double process_ms(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ms = ms_since(t0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 3 ? ms : -1;
+}
 
 // One program from its start to its first wait for input (the script is empty, so the run
 // stops there).
@@ -108,8 +136,18 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5000; ++i)
     std::ofstream(big / "MANY" / ("a long picture file name number " + std::to_string(i) + ".gif")) << "x";
 
-  std::vector<double> tam, pix, open;
+  std::vector<double> tam, pix, open, tam_process, pix_process;
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  const fs::path empty_script = scratch.path / "empty.txt";
+  std::ofstream(empty_script) << "\n";
+  const std::string drive = "C=" + c.string();
+  const std::string script_option = "--script=" + empty_script.string();
+  const bool processes = fs::exists(bin / "tam") && fs::exists(bin / "pixoram");
   for (int i = 0; i < runs; ++i) {
+    if (start && processes) {
+      tam_process.push_back(process_ms({(bin / "tam").string(), "--drive", drive, script_option}));
+      pix_process.push_back(process_ms({(bin / "pixoram").string(), "--drive", drive, script_option}));
+    }
     if (start) {
       tam.push_back(first_wait_ms(c, "TAM.EXE", ""));
       pix.push_back(first_wait_ms(c, "PIXORAM.EXE", ""));
@@ -117,11 +155,20 @@ int main(int argc, char** argv) {
     if (opening) open.push_back(open_folder_ms(big));
   }
   const double t = median(tam), p = median(pix), o = median(open);
-  if (start) {
-    std::printf("tam start to its main screen        %8.3f ms\n", t);
-    std::printf("pixoram start to its help page      %8.3f ms\n", p);
-    std::printf("ratio tam / pixoram                 %8.2f   (goal 1.5 or less)\n", p > 0 ? t / p : 0.0);
+  if (start && processes) {
+    const double tp = median(tam_process), pp = median(pix_process);
+    if (tp < 0 || pp < 0) std::printf("a whole-process run did not stop at its first wait\n");
+    std::printf("%-40s%8.3f ms\n", "whole process: tam to its main screen", tp);
+    std::printf("%-40s%8.3f ms\n", "whole process: pixoram to its help", pp);
+    std::printf("%-40s%8.2f   (goal 1.5 or less)\n", "ratio tam / pixoram", pp > 0 ? tp / pp : 0.0);
+  } else if (start) {
+    std::printf("whole processes: not measured (no tam and pixoram beside %s)\n", bin.c_str());
   }
-  if (opening) std::printf("open a folder of 5000 files (500)   %8.2f ms (goal under 50 ms)\n", o);
+  if (start) {
+    std::printf("%-40s%8.3f ms\n", "tam start to its main screen", t);
+    std::printf("%-40s%8.3f ms\n", "pixoram start to its help page", p);
+    std::printf("%-40s%8.2f\n", "ratio of the programs' own work", p > 0 ? t / p : 0.0);
+  }
+  if (opening) std::printf("%-40s%8.2f ms (goal under 50 ms)\n", "open a folder of 5000 files (500)", o);
   return 0;
 }
