@@ -25,7 +25,7 @@ inline void run_decoder(void (*decode)(viewer::Viewer&), const uint8_t* data, si
   pc::Machine& m = shared_machine();
   pc::Process process{m, 0x1000, "", ""};
   viewer::Viewer v(process);
-  v.control.on_fatal = [](uint8_t) { throw Fatal{}; };
+  v.control.on_fatal = [](viewer::FatalError) { throw Fatal{}; };
   v.control.switches.file_name = "C:\\FUZZ";
   v.decoders.memory_file.bytes = std::span(data, size);
   v.decoders.memory_file.active = true;

@@ -27,7 +27,7 @@ struct Row {
 
 struct Rig {
   explicit Rig(pc::MachineConfig cfg = {}) : m(std::move(cfg)), process{m, 0x1000, "", ""}, v(process) {
-    v.control.on_fatal = [](uint8_t e) { throw Fatal{e}; };
+    v.control.on_fatal = [](viewer::FatalError e) { throw Fatal{static_cast<uint8_t>(e)}; };
     v.control.switches.file_name = "C:\\PICTURE";
   }
 

@@ -312,7 +312,7 @@ TEST(TiffChecks, MessagesOfTheTiffErrors) {
       {9, "Multiple GIF's not supported!\r\n$"},
   };
   for (auto [n, text] : want) {
-    const viewer::FatalMessage* m = viewer::find_fatal_message(n);
+    const viewer::FatalMessage* m = viewer::find_fatal_message(static_cast<viewer::FatalError>(n));
     ASSERT_NE(m, nullptr) << int(n);
     EXPECT_EQ(m->texts[0], text) << int(n);
   }

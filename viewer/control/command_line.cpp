@@ -159,9 +159,9 @@ ParseEnd parse_command_tail(std::string_view tail, ViewerSwitches& s) {
 void parse_command_line(Viewer& v) {
   switch (parse_command_tail(v.process.command_tail, v.control.switches)) {
     case ParseEnd::Done: return;
-    case ParseEnd::Help: show_fatal_message(v, fatal::kHelp);
-    case ParseEnd::About: show_fatal_message(v, fatal::kAbout);
-    case ParseEnd::NameTooLong: show_fatal_message(v, fatal::kPathTooLong);
+    case ParseEnd::Help: show_fatal_message(v, FatalError::Help);
+    case ParseEnd::About: show_fatal_message(v, FatalError::About);
+    case ParseEnd::NameTooLong: show_fatal_message(v, FatalError::PathTooLong);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shared/doserror/critical.h"
+#include "viewer/control/fatal_error.h"
 #include "shared/ui/toolkit.h"
 
 namespace viewer {
@@ -86,7 +87,7 @@ struct ControlState {
   StartupState startup;
   ShowState show;
   uint16_t file_handle = 0;     // the open picture file, 0 when none
-  uint8_t error = 0;            // the FatalError number being shown
+  FatalError error = FatalError::NoMoreFiles;  // the error being shown
   bool picture_shown = false;   // a picture has been decoded and shown in this run
   uint8_t help_page = 1;
   // Set by beep's callers before the tone (kept as the run's last tone).
@@ -99,7 +100,7 @@ struct ControlState {
   std::unique_ptr<doserror::CriticalErrorWindow> critical;
   // Test seam: called first by show_fatal_message with the error number. A unit test
   // throws from it to see which error a routine raised without running the whole exit.
-  std::function<void(uint8_t)> on_fatal;
+  std::function<void(FatalError)> on_fatal;
 };
 
 }  // namespace viewer

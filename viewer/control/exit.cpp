@@ -66,7 +66,7 @@ void exit_viewer(Viewer& v) {
   v.m.dos.exit(0);
 }
 
-void show_fatal_message(Viewer& v, uint8_t error) {
+void show_fatal_message(Viewer& v, FatalError error) {
   if (v.control.on_fatal) v.control.on_fatal(error);
   v.control.error = error;
   v.control.help_page = 1;
@@ -83,7 +83,7 @@ void show_fatal_message(Viewer& v, uint8_t error) {
 
   const FatalMessage* message = find_fatal_message(error);
   if (message == nullptr) {
-    if (error == fatal::kAbout)
+    if (error == FatalError::About)
       show_about_screen(v);
     else
       show_help_screens(v);

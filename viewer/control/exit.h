@@ -2,6 +2,8 @@
 // The viewer's ways out. Neither returns.
 #include <cstdint>
 
+#include "viewer/control/fatal_error.h"
+
 namespace viewer {
 
 struct Viewer;
@@ -9,6 +11,6 @@ struct Viewer;
 // Ends the run, or goes on with the next picture of a running slide show.
 [[noreturn]] void exit_viewer(Viewer& v);
 // Shows the message of a FatalError number and leaves through exit_viewer.
-[[noreturn]] void show_fatal_message(Viewer& v, uint8_t error);
+[[noreturn]] void show_fatal_message(Viewer& v, FatalError error);
 
 }  // namespace viewer

@@ -60,7 +60,7 @@ void write_stash_if_empty(Viewer& v) {
 void check_memory(Viewer& v) {
   const pc::AllocResult r = v.m.dos.allocate(0xFFFF);
   const bool blocks_destroyed = r.carry && r.ax == 7;
-  if (!r.carry || r.largest < 0x80 || blocks_destroyed) show_fatal_message(v, fatal::kNoMemory);
+  if (!r.carry || r.largest < 0x80 || blocks_destroyed) show_fatal_message(v, FatalError::NoMemory);
 }
 
 // From here on a disk or device error in a DOS call gets the viewer's error window; its
@@ -68,7 +68,7 @@ void check_memory(Viewer& v) {
 void install_critical_error_handler(Viewer& v) {
   ControlState& c = v.control;
   c.toolkit = std::make_unique<ui::Toolkit>(
-      v.m, ui::ToolkitSettings::viewer([&v] { show_fatal_message(v, fatal::kPathTooLong); }));
+      v.m, ui::ToolkitSettings::viewer([&v] { show_fatal_message(v, FatalError::PathTooLong); }));
   doserror::CriticalErrorSettings settings;
   settings.viewer = true;
   settings.startup_video_mode = c.startup.initial_mode;
@@ -103,12 +103,12 @@ void check_display(Viewer& v) {
     if (dc.bx == 0x0008 || dc.bx == 0x0007) return;  // VGA colour or monochrome, alone
     st.ega_only = 1;
     if (dc.bx == 0x0004) return;  // EGA colour
-    show_fatal_message(v, fatal::kNoDisplay);
+    show_fatal_message(v, FatalError::NoDisplay);
   }
   const pc::EgaInfo ega = v.m.video.ega_info(0x0010);
-  if (ega.bx == 0x0010) show_fatal_message(v, fatal::kNoDisplay);
+  if (ega.bx == 0x0010) show_fatal_message(v, FatalError::NoDisplay);
   st.ega_only = 1;
-  if ((ega.bx >> 8) != 0) show_fatal_message(v, fatal::kNoDisplay);  // BH 1: monochrome
+  if ((ega.bx >> 8) != 0) show_fatal_message(v, FatalError::NoDisplay);  // BH 1: monochrome
 }
 
 void decode_by_extension(Viewer& v) {
@@ -125,7 +125,7 @@ void decode_by_extension(Viewer& v) {
   else if (ext == ".eps")
     decode_eps(v);
   else
-    show_fatal_message(v, fatal::kNotAPicture);
+    show_fatal_message(v, FatalError::NotAPicture);
 }
 
 bool is_dac_kind(PaletteKind k) { return k == PaletteKind::Dac16 || k == PaletteKind::Dac256; }
@@ -199,7 +199,7 @@ void start_up(Viewer& v) {
 void show_picture(Viewer& v) {
   ViewerSwitches& sw = v.control.switches;
   flush_keyboard(v);
-  if (sw.file_name.empty()) show_fatal_message(v, fatal::kHelp);
+  if (sw.file_name.empty()) show_fatal_message(v, FatalError::Help);
   decode_by_extension(v);
 
   // After display. Two rising tones say the picture is complete.

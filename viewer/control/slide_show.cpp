@@ -72,11 +72,11 @@ void advance_slide_show(Viewer& v) {
   bool first = show.state == 0;
   for (;;) {
     if (first) {
-      if (!v.m.dos.find_first(show.spec, 0).ok()) show_fatal_message(v, fatal::kNoWildcardMatch);
+      if (!v.m.dos.find_first(show.spec, 0).ok()) show_fatal_message(v, FatalError::NoWildcardMatch);
       first = false;
     } else if (!v.m.dos.find_next().ok()) {
       show.state = 0;
-      show_fatal_message(v, v.control.picture_shown ? fatal::kNoMoreFiles : fatal::kNoWildcardMatch);
+      show_fatal_message(v, v.control.picture_shown ? FatalError::NoMoreFiles : FatalError::NoWildcardMatch);
     }
     sw.hide_prompt = 0;  // a show always ends in text mode
     sw.file_name = directory_part(show.spec) + found_name(v);

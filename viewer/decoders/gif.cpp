@@ -16,9 +16,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t kHeaderCorrupt = 8;
-constexpr uint8_t kMultipleGifs = 9;
-constexpr uint8_t kTooBig = 18;
 constexpr uint16_t kMaxRowPixels = 2048;  // the row buffer
 constexpr uint16_t kNoCode = 0xFFFF;
 constexpr uint16_t kTableSize = 4096;
@@ -29,7 +26,7 @@ int must_read(Viewer& v) {
   int b = read_gif_byte(v);
   if (b < 0) {
     close_picture_file(v);
-    decoder_fatal(v, kHeaderCorrupt);
+    decoder_fatal(v, FatalError::StreamCorrupt);
   }
   return b;
 }
@@ -60,7 +57,7 @@ class GifImage {
   void run(uint8_t min_code_size) {
     // Sizes of 2 to 11 fit the 12-bit table (a clear code of 2^m, codes from m + 1 bits);
     // files with 9 to 11 exist although an index never needs more than 8 bits.
-    if (min_code_size < 2 || min_code_size > 11) decoder_fatal(v_, kHeaderCorrupt);
+    if (min_code_size < 2 || min_code_size > 11) decoder_fatal(v_, FatalError::StreamCorrupt);
     m_ = min_code_size;
     clear_ = static_cast<uint16_t>(1u << m_);
     for (uint16_t i = 0; i < clear_; ++i) {
@@ -210,7 +207,7 @@ class GifImage {
         continue;
       }
       if (data_pos_ == data_len_ && !gather()) {
-        if (rows_completed_ < height_) decoder_fatal(v_, kHeaderCorrupt);
+        if (rows_completed_ < height_) decoder_fatal(v_, FatalError::StreamCorrupt);
         return false;
       }
       if (data_pos_ + 8 <= data_len_) continue;
@@ -314,7 +311,7 @@ void decode_gif(Viewer& v) {
   if (first != 'G' || read_gif_byte(v) != 'I' || read_gif_byte(v) != 'F' ||
       read_gif_byte(v) != '8') {
     close_picture_file(v);
-    decoder_fatal(v, kHeaderCorrupt);
+    decoder_fatal(v, FatalError::StreamCorrupt);
   }
   d.gif_version = static_cast<uint8_t>(must_read(v));
   must_read(v);
@@ -326,7 +323,7 @@ void decode_gif(Viewer& v) {
   must_read(v);
   if ((d.gif_flags & 0x80) && !read_colour_table(v, n)) {
     close_picture_file(v);
-    decoder_fatal(v, kHeaderCorrupt);
+    decoder_fatal(v, FatalError::StreamCorrupt);
   }
 
   for (;;) {
@@ -338,7 +335,7 @@ void decode_gif(Viewer& v) {
     if (block == 0x2C) break;
     if (block != 0x21) {
       close_picture_file(v);
-      decoder_fatal(v, kHeaderCorrupt);
+      decoder_fatal(v, FatalError::StreamCorrupt);
     }
     must_read(v);  // label: every extension is skipped alike
     for (int len = must_read(v); len != 0; len = must_read(v))
@@ -355,11 +352,11 @@ void decode_gif(Viewer& v) {
   // An empty image has nothing to draw; one wider than the row buffer cannot be drawn.
   if (d.gif_width == 0 || d.gif_height == 0) {
     close_picture_file(v);
-    decoder_fatal(v, kHeaderCorrupt);
+    decoder_fatal(v, FatalError::StreamCorrupt);
   }
   if (d.gif_width > kMaxRowPixels) {
     close_picture_file(v);
-    decoder_fatal(v, kTooBig);
+    decoder_fatal(v, FatalError::TooBig);
   }
 
   PictureInfo& pic = v.display.picture;
@@ -389,7 +386,7 @@ void decode_gif(Viewer& v) {
     convert_palette(v, d.picture_palette.data(), pic.colour_count, converted.data());
     store_palette(v, converted.data());
   }
-  if (d.gif_image_flags & 0x80) decoder_fatal(v, kMultipleGifs);
+  if (d.gif_image_flags & 0x80) decoder_fatal(v, FatalError::MultipleGifs);
 
   uint8_t min_code_size = static_cast<uint8_t>(must_read(v));
   // The code table and the gathered data are some 40 KB: kept off the program's stack.

@@ -15,11 +15,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t kHeaderCorrupt4 = 4;
-constexpr uint8_t kTypeNotSupported = 6;
-constexpr uint8_t kRunPastLine = 8;
-constexpr uint8_t kIdMissing = 11;
-constexpr uint8_t kTooBig = 18;
 constexpr uint16_t kMaxSide = 1700;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -83,7 +78,7 @@ class PcxRows {
         uint32_t count = b & 0x3F;
         int value = take();
         if (value < 0) return false;
-        if (pos_ + count > line_bytes_) decoder_fatal(v_, kRunPastLine);
+        if (pos_ + count > line_bytes_) decoder_fatal(v_, FatalError::StreamCorrupt);
         for (uint32_t i = 0; i < count; ++i) put(static_cast<uint8_t>(value));
       } else {
         put(static_cast<uint8_t>(b));
@@ -213,7 +208,7 @@ void decode_pcx(Viewer& v) {
   // The file's size, as the directory entry gives it (seeking to the end reads the same
   // value without disturbing a running show's find state).
   uint32_t size = 0;
-  if (!file_seek_end(v, size) || size <= 128) decoder_fatal(v, kHeaderCorrupt4);
+  if (!file_seek_end(v, size) || size <= 128) decoder_fatal(v, FatalError::HeaderCorrupt);
   d.pcx_file_size = size;
   if (size >= 769 && file_seek(v, size - 769)) {
     uint8_t marker = 0;
@@ -229,19 +224,19 @@ void decode_pcx(Viewer& v) {
   }
   ReadResult hr{};
   if (file_seek(v, 0)) hr = file_read(v, std::span(d.pcx_header));
-  if (!hr.ok || hr.count < 128) decoder_fatal(v, kHeaderCorrupt4);
+  if (!hr.ok || hr.count < 128) decoder_fatal(v, FatalError::HeaderCorrupt);
 
   if (v.control.switches.show_header) {
     v.info.header_kind = HeaderKind::Pcx;
     show_header_screens(v);
   }
   const uint8_t* h = d.pcx_header.data();
-  if (h[0] != 0x0A) decoder_fatal(v, kIdMissing);
+  if (h[0] != 0x0A) decoder_fatal(v, FatalError::PcxIdMissing);
   PcxSize sz = pcx_size(le16(h + 4), le16(h + 6), le16(h + 8), le16(h + 10));
-  if (sz.height > kMaxSide) decoder_fatal(v, kTooBig);
-  if (sz.width > kMaxSide) decoder_fatal(v, kTooBig);
+  if (sz.height > kMaxSide) decoder_fatal(v, FatalError::TooBig);
+  if (sz.width > kMaxSide) decoder_fatal(v, FatalError::TooBig);
   // A picture with no pixels in either direction is as broken as the one-pixel width.
-  if (sz.width <= 1 || sz.height == 0) decoder_fatal(v, kHeaderCorrupt4);
+  if (sz.width <= 1 || sz.height == 0) decoder_fatal(v, FatalError::HeaderCorrupt);
 
   uint8_t bpp = h[3];
   uint8_t planes = h[65];
@@ -262,7 +257,7 @@ void decode_pcx(Viewer& v) {
   if (bpp != 8) {
     v.display.skip_palette_prep = true;
     select_mode_16(v);
-    if (layout < 0) decoder_fatal(v, kTypeNotSupported);
+    if (layout < 0) decoder_fatal(v, FatalError::PictureTypeNotSupported);
     out = Output::Planar16;
   } else if (layout == 7 || v.control.switches.mode_request >= 17) {
     if (select_mode_direct(v) != 0xFFFF) {
@@ -307,7 +302,7 @@ void decode_pcx(Viewer& v) {
     store_palette(v, converted.data());
   }
 
-  if (!file_seek(v, 128)) decoder_fatal(v, kHeaderCorrupt4);
+  if (!file_seek(v, 128)) decoder_fatal(v, FatalError::HeaderCorrupt);
   PcxRows rows(v, static_cast<uint8_t>(layout), out);
   rows.run();
   close_picture_file(v);

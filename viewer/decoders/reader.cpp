@@ -10,7 +10,7 @@
 
 namespace viewer {
 
-void decoder_fatal(Viewer& v, uint8_t error) {
+void decoder_fatal(Viewer& v, FatalError error) {
   v.control.error = error;
   show_fatal_message(v, error);
 }
@@ -163,10 +163,10 @@ uint32_t next_strip_value(Viewer& v, StripValueSource& src, uint32_t strip_numbe
     return src.inline_values[std::min<uint32_t>(i, 1)];
   }
   if (!file_seek(v, tiff_to_file(v, src.array_offset)))
-    decoder_fatal(v, 100);  // File is not Intel based Tiff
+    decoder_fatal(v, FatalError::TiffNotIntel);
   uint8_t raw[4] = {0, 0, 0, 0};
   ReadResult r = file_read(v, std::span(raw, src.element_size));
-  if (!r.ok || r.count < src.element_size) decoder_fatal(v, 22);  // Unable To read file
+  if (!r.ok || r.count < src.element_size) decoder_fatal(v, FatalError::UnableToRead);
   src.array_offset += src.element_size;
   uint32_t value = raw[0] | (uint32_t{raw[1]} << 8);
   if (src.element_size == 4) value |= (uint32_t{raw[2]} << 16) | (uint32_t{raw[3]} << 24);
@@ -191,10 +191,10 @@ void next_strip_buffer(Viewer& v) {
     s.bytes_left_in_strip = next_strip_value(v, s.counts, number);
     if (s.bytes_left_in_strip == 0) return;  // an empty strip: the caller asks again
   }
-  if (!file_seek(v, tiff_to_file(v, s.strip_position))) decoder_fatal(v, 100);
+  if (!file_seek(v, tiff_to_file(v, s.strip_position))) decoder_fatal(v, FatalError::TiffNotIntel);
   uint32_t want = std::min<uint32_t>(DecoderState::kStripBlockSize, s.bytes_left_in_strip);
   ReadResult r = file_read(v, std::span(d.input).first(want));
-  if (!r.ok) decoder_fatal(v, 100);
+  if (!r.ok) decoder_fatal(v, FatalError::TiffNotIntel);
   s.strip_position += r.count;
   s.bytes_valid = r.count;
   s.bytes_left_in_strip -= r.count;

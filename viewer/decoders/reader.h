@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <span>
 
+#include "viewer/control/fatal_error.h"
+
 namespace viewer {
 
 struct Viewer;
 
 // Raises a FatalError number; never returns.
-[[noreturn]] void decoder_fatal(Viewer& v, uint8_t error);
+[[noreturn]] void decoder_fatal(Viewer& v, FatalError error);
 
 // Opens the current picture (v.control.switches.file_name) for reading. A file that cannot
 // be opened is reported straight to the critical-error screen, and the viewer ends.

@@ -13,9 +13,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t kHeaderCorrupt = 4;
-constexpr uint8_t kUnableToRead = 22;
-constexpr uint8_t kNotSupportedYet = 103;
 
 enum class Member : uint8_t { Bit1, Bit4, Palette8, Direct8 };
 
@@ -223,7 +220,7 @@ class TiffLzw {
     uint16_t code = 0;
     if (!read_code(code)) return Step::NextStrip;
     if (code == kEnd) return Step::Finish;
-    if (code != kClear) decoder_fatal(v_, kUnableToRead);
+    if (code != kClear) decoder_fatal(v_, FatalError::UnableToRead);
     for (;;) {
       if (code == kClear) {
         reset();
@@ -335,14 +332,14 @@ void setup_palette_8(Viewer& v) {
 void decode_tiff_picture(Viewer& v) {
   TiffPicture& t = v.decoders.tiff;
   // Width and length have no defaults; a picture without them cannot be laid out.
-  if (!t.width_seen || !t.length_seen) decoder_fatal(v, kHeaderCorrupt);
+  if (!t.width_seen || !t.length_seen) decoder_fatal(v, FatalError::HeaderCorrupt);
   if (!t.photometric_seen) {
     t.photometric = t.samples_per_pixel == 3 ? 2 : t.colour_map_present ? 3 : 1;
   }
   uint16_t bits = t.bits_per_sample;
   // 1 and 4 bits are palette formats: a three-sample picture of them is not one.
   if ((bits != 1 && bits != 4 && bits != 8) || (bits != 8 && t.samples_per_pixel != 1))
-    decoder_fatal(v, kNotSupportedYet);
+    decoder_fatal(v, FatalError::TiffNotSupportedYet);
 
   PictureInfo& pic = v.display.picture;
   pic.width = static_cast<uint16_t>(t.width_minus_1 + 1);

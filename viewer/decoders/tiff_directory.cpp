@@ -12,14 +12,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t kHeaderCorrupt = 4;
-constexpr uint8_t kTooBig = 18;
-constexpr uint8_t kUnableToRead = 22;
-constexpr uint8_t kNotIntel = 100;
-constexpr uint8_t kNotSupportedType = 101;
-constexpr uint8_t kUnexpectedType = 102;
-constexpr uint8_t kNotSupportedYet = 103;
-constexpr uint8_t kCompression = 104;
 
 constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5;
 
@@ -51,21 +43,21 @@ class Walk {
     fits_ = uint32_t{static_cast<uint16_t>(e.count & 0xFFFF)} * size_ <= 4;
     switch (e.tag) {
       case 254:
-        count_is(1, kUnexpectedType);
+        count_is(1, FatalError::TiffUnexpectedDataType);
         type_is_short_or_long();
-        if (first_value() > 1) decoder_fatal(v_, kNotSupportedType);
+        if (first_value() > 1) decoder_fatal(v_, FatalError::TiffTypeNotSupported);
         return true;
       case 255:
-        count_is(1, kUnexpectedType);
+        count_is(1, FatalError::TiffUnexpectedDataType);
         type_is_short();
-        if (first_value() > 2) decoder_fatal(v_, kNotSupportedType);
+        if (first_value() > 2) decoder_fatal(v_, FatalError::TiffTypeNotSupported);
         return true;
       case 256:
       case 257: {
-        count_is(1, kUnexpectedType);
+        count_is(1, FatalError::TiffUnexpectedDataType);
         type_is_short_or_long();
         uint32_t minus_1 = first_value() - 1u;
-        if (minus_1 > 1700) decoder_fatal(v_, kTooBig);
+        if (minus_1 > 1700) decoder_fatal(v_, FatalError::TooBig);
         if (e.tag == 256) {
           t_.width_minus_1 = minus_1;
           t_.width_seen = true;
@@ -76,34 +68,34 @@ class Walk {
         return true;
       }
       case 258:
-        if (e.count != 1 && e.count != 3) decoder_fatal(v_, kNotSupportedYet);
+        if (e.count != 1 && e.count != 3) decoder_fatal(v_, FatalError::TiffNotSupportedYet);
         type_is_short();
         if (e.count == 3) {
           std::array<uint8_t, 6> three{};
-          if (!file_seek(v_, tiff_file_offset(v_, e.value))) decoder_fatal(v_, kNotIntel);
+          if (!file_seek(v_, tiff_file_offset(v_, e.value))) decoder_fatal(v_, FatalError::TiffNotIntel);
           ReadResult r = file_read(v_, std::span(three));
-          if (!r.ok || r.count < 6) decoder_fatal(v_, kNotIntel);
+          if (!r.ok || r.count < 6) decoder_fatal(v_, FatalError::TiffNotIntel);
           seek_back();
           uint16_t a = le16(&three[0]), b = le16(&three[2]), c = le16(&three[4]);
-          if (a != b || b != c) decoder_fatal(v_, kNotSupportedYet);
+          if (a != b || b != c) decoder_fatal(v_, FatalError::TiffNotSupportedYet);
           t_.bits_per_sample = a;
         } else {
           t_.bits_per_sample = static_cast<uint16_t>(first_value());
         }
         return true;
       case 259: {
-        count_is(1, kNotSupportedYet);
+        count_is(1, FatalError::TiffNotSupportedYet);
         type_is_short();
         uint32_t c = first_value();
-        if (c != 1 && c != 5 && c != 32773) decoder_fatal(v_, kCompression);
+        if (c != 1 && c != 5 && c != 32773) decoder_fatal(v_, FatalError::TiffCompressionNotSupported);
         t_.compression = static_cast<uint16_t>(c);
         return true;
       }
       case 262: {
-        count_is(1, kNotSupportedYet);
+        count_is(1, FatalError::TiffNotSupportedYet);
         type_is_short();
         uint32_t p = first_value();
-        if (p > 3) decoder_fatal(v_, kNotSupportedType);
+        if (p > 3) decoder_fatal(v_, FatalError::TiffTypeNotSupported);
         t_.photometric = static_cast<uint16_t>(p);
         t_.photometric_seen = true;
         return true;
@@ -117,15 +109,15 @@ class Walk {
                                     : std::min<uint32_t>(e.count, d_.strips.offsets.inline_count);
         return true;
       case 277: {
-        count_is(1, kNotSupportedYet);
+        count_is(1, FatalError::TiffNotSupportedYet);
         type_is_short();
         uint32_t s = first_value();
-        if (s != 1 && s != 3) decoder_fatal(v_, kNotSupportedYet);
+        if (s != 1 && s != 3) decoder_fatal(v_, FatalError::TiffNotSupportedYet);
         t_.samples_per_pixel = static_cast<uint16_t>(s);
         return true;
       }
       case 278:
-        count_is(1, kNotSupportedYet);
+        count_is(1, FatalError::TiffNotSupportedYet);
         type_is_short_or_long();
         t_.rows_per_strip = first_value();
         return true;
@@ -135,9 +127,9 @@ class Walk {
         d_.strips.counts_present = true;
         return true;
       case 317:
-        count_is(1, kNotSupportedYet);
+        count_is(1, FatalError::TiffNotSupportedYet);
         type_is_short();
-        if (first_value() != 1) decoder_fatal(v_, kNotSupportedType);
+        if (first_value() != 1) decoder_fatal(v_, FatalError::TiffTypeNotSupported);
         return true;
       case 320:
         return colour_map();
@@ -147,28 +139,28 @@ class Walk {
   }
 
  private:
-  void count_is(uint32_t n, uint8_t error) {
+  void count_is(uint32_t n, FatalError error) {
     if (e_.count != n) decoder_fatal(v_, error);
   }
   void type_is_short() {
-    if (e_.type != kShort) decoder_fatal(v_, kUnexpectedType);
+    if (e_.type != kShort) decoder_fatal(v_, FatalError::TiffUnexpectedDataType);
   }
   void type_is_short_or_long() {
-    if (e_.type != kShort && e_.type != kLong) decoder_fatal(v_, kUnexpectedType);
+    if (e_.type != kShort && e_.type != kLong) decoder_fatal(v_, FatalError::TiffUnexpectedDataType);
   }
 
   void seek_back() {
     // The directory position is already a file position: no EPS base again.
-    if (!file_seek(v_, d_.directory_position)) decoder_fatal(v_, kNotIntel);
+    if (!file_seek(v_, d_.directory_position)) decoder_fatal(v_, FatalError::TiffNotIntel);
   }
 
   // The entry's first value, read from the file when it does not fit in the entry.
   uint32_t first_value() {
     if (fits_) return e_.type == kShort ? (e_.value & 0xFFFF) : e_.value;
-    if (!file_seek(v_, tiff_file_offset(v_, e_.value))) decoder_fatal(v_, kNotIntel);
+    if (!file_seek(v_, tiff_file_offset(v_, e_.value))) decoder_fatal(v_, FatalError::TiffNotIntel);
     std::array<uint8_t, 8> raw{};
     ReadResult r = file_read(v_, std::span(raw).first(size_));
-    if (!r.ok || r.count < size_) decoder_fatal(v_, kUnableToRead);
+    if (!r.ok || r.count < size_) decoder_fatal(v_, FatalError::UnableToRead);
     seek_back();
     return e_.type == kShort ? le16(raw.data()) : le32(raw.data());
   }
@@ -202,13 +194,13 @@ class Walk {
     if (count != 768 && count != 48 && t_.bits_per_sample == 4) count = 48;
     type_is_short();
     t_.colour_map_count = static_cast<uint16_t>(count);
-    if (!file_seek(v_, tiff_file_offset(v_, e_.value))) decoder_fatal(v_, kNotIntel);
+    if (!file_seek(v_, tiff_file_offset(v_, e_.value))) decoder_fatal(v_, FatalError::TiffNotIntel);
     if (d_.parse_only) return false;  // left positioned at the colour map
     uint32_t n = count / 3;
     std::array<uint8_t, 512> values{};
     for (uint32_t c = 0; c < 3; ++c) {
       ReadResult r = file_read(v_, std::span(values).first(2 * n));
-      if (!r.ok || r.count < 2 * n) decoder_fatal(v_, kUnableToRead);
+      if (!r.ok || r.count < 2 * n) decoder_fatal(v_, FatalError::UnableToRead);
       for (uint32_t i = 0; i < n; ++i) {
         uint8_t lo = values[2 * i], hi = values[2 * i + 1];
         d_.picture_palette[3 * i + c] = hi != 0 ? hi : lo;
@@ -244,10 +236,10 @@ void read_tiff_directory(Viewer& v) {
   while (d.entries_left > 0) {
     std::array<uint8_t, 12> raw{};
     ReadResult r = file_read(v, std::span(raw));
-    if (!r.ok) decoder_fatal(v, kUnableToRead);
+    if (!r.ok) decoder_fatal(v, FatalError::UnableToRead);
     if (r.count < 12) {
       if (d.in_eps) break;  // a cut directory inside an EPS file: go on with what was read
-      decoder_fatal(v, kUnableToRead);
+      decoder_fatal(v, FatalError::UnableToRead);
     }
     d.directory_position += 12;
     --d.entries_left;
@@ -267,7 +259,7 @@ void decode_tiff(Viewer& v) {
   d.previous_value_size = 1;
 
   ReadResult r = file_read(v, std::span(d.tiff_header));
-  if (!r.ok || r.count < 8) decoder_fatal(v, kUnableToRead);
+  if (!r.ok || r.count < 8) decoder_fatal(v, FatalError::UnableToRead);
   if (v.control.switches.show_header && !d.parse_only) {
     close_picture_file(v);
     d.header_screen = true;
@@ -275,15 +267,15 @@ void decode_tiff(Viewer& v) {
     v.info.in_eps = d.in_eps;
     show_header_screens(v);
   }
-  if (le16(&d.tiff_header[0]) != 0x4949) decoder_fatal(v, kNotIntel);
-  if (le16(&d.tiff_header[2]) != 42) decoder_fatal(v, kHeaderCorrupt);
+  if (le16(&d.tiff_header[0]) != 0x4949) decoder_fatal(v, FatalError::TiffNotIntel);
+  if (le16(&d.tiff_header[2]) != 42) decoder_fatal(v, FatalError::HeaderCorrupt);
   uint32_t reached = 0;
   if (!file_seek(v, tiff_file_offset(v, le32(&d.tiff_header[4])), &reached))
-    decoder_fatal(v, kNotIntel);
+    decoder_fatal(v, FatalError::TiffNotIntel);
   d.directory_position = reached;
   std::array<uint8_t, 2> count{};
   r = file_read(v, std::span(count));
-  if (!r.ok || r.count < 2) decoder_fatal(v, kUnableToRead);
+  if (!r.ok || r.count < 2) decoder_fatal(v, FatalError::UnableToRead);
   d.entries_left = le16(count.data());
   d.directory_position += 2;
   read_tiff_directory(v);

@@ -8,7 +8,7 @@
 
 namespace viewer::display_detail {
 
-[[noreturn]] void raise(Viewer& v, uint8_t error);
+[[noreturn]] void raise(Viewer& v, FatalError error);
 
 inline const ViewerSwitches& switches(const Viewer& v) { return v.control.switches; }
 

@@ -11,7 +11,7 @@ namespace viewer {
 
 namespace display_detail {
 
-void raise(Viewer& v, uint8_t error) { show_fatal_message(v, error); }
+void raise(Viewer& v, FatalError error) { show_fatal_message(v, error); }
 
 void take_row(Viewer& v, const ModeEntry& row) {
   ScreenGeometry& g = v.display.geometry;
@@ -80,7 +80,7 @@ void select_mode_16(Viewer& v) {
         chosen = static_cast<uint8_t>(request);
         break;
       default:
-        raise(v, fatal::kMode16Incompatible);
+        raise(v, FatalError::Mode16Incompatible);
     }
   } else {
     if (w >= 1025 || h > 768) chosen = 15;
@@ -120,7 +120,7 @@ void select_mode_256(Viewer& v) {
         chosen = h > 400 ? 7 : 6;
         break;
       default:
-        raise(v, fatal::kMode256Incompatible);
+        raise(v, FatalError::Mode256Incompatible);
     }
   } else {
     if (w >= 1025 || h > 768) chosen = 16;
@@ -137,7 +137,7 @@ void select_mode_256(Viewer& v) {
       chosen = i + 1 < kStepDown.size() ? kStepDown[i + 1] : 7;
     }
   }
-  if (v.control.startup.ega_only) raise(v, fatal::kCannotViewVga);
+  if (v.control.startup.ega_only) raise(v, FatalError::CannotViewVga);
   use_row(v, chosen);
   set_video_mode(v);
 }
@@ -174,7 +174,7 @@ uint16_t select_mode_direct(Viewer& v) {
       return 0xFFFF;
     }
   }
-  if (v.control.startup.ega_only) raise(v, fatal::kCannotViewVga);
+  if (v.control.startup.ega_only) raise(v, FatalError::CannotViewVga);
   use_row(v, chosen);
   set_video_mode(v);
   return d.geometry.mode;

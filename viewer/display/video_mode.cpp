@@ -97,7 +97,7 @@ void set_bios_800x600(Viewer& v) {
       return;
     }
   }
-  raise(v, fatal::kCannotSet800x600x16);
+  raise(v, FatalError::CannotSet800x600x16);
 }
 
 uint16_t word_at(std::span<const uint8_t> block, size_t at) {
@@ -109,9 +109,9 @@ void set_vesa_mode(Viewer& v) {
   BankWindow& b = d.bank;
   const uint16_t mode = d.geometry.mode;
   std::array<uint8_t, 256> block{};
-  if (v.m.video.vbe_controller_info(block) != 0x004F) raise(v, fatal::kNoVesaDriver);
+  if (v.m.video.vbe_controller_info(block) != 0x004F) raise(v, FatalError::NoVesaDriver);
   block.fill(0);
-  if (v.m.video.vbe_mode_info(mode, block) != 0x004F) raise(v, fatal::kCannotSetVesaMode);
+  if (v.m.video.vbe_mode_info(mode, block) != 0x004F) raise(v, FatalError::CannotSetVesaMode);
   const uint8_t attr_a = block[0x02];
   const uint8_t attr_b = block[0x03];
   if (attr_a & 0x04) {
@@ -121,13 +121,13 @@ void set_vesa_mode(Viewer& v) {
     b.window = 1;
     b.segment = word_at(block, 0x0A);
   } else {
-    raise(v, fatal::kCannotSetVesaMode);
+    raise(v, FatalError::CannotSetVesaMode);
   }
   // A window at segment 0 would write over the interrupt vectors; such a BIOS means A000h.
   if (b.segment == 0) b.segment = 0xA000;
   const uint16_t granularity = word_at(block, 0x04);
   const uint16_t size = word_at(block, 0x06);
-  if (granularity > size) raise(v, fatal::kGranularityTooLarge);
+  if (granularity > size) raise(v, FatalError::GranularityTooLarge);
   b.window_bytes = static_cast<uint16_t>(static_cast<uint32_t>(size) * 1024);
   // A window never covers more than its 64 KB segment; a granularity of 0 counts as 1 KB.
   const uint32_t granule_bytes = (granularity != 0 ? granularity : 1u) * 1024u;
@@ -142,7 +142,7 @@ void set_vesa_mode(Viewer& v) {
   b.green_field_position = block[0x22];
   b.blue_mask_size = block[0x23];
   b.blue_field_position = block[0x24];
-  if (v.m.video.vbe_set_mode(mode) != 0x004F) raise(v, fatal::kCannotSetVesaMode);
+  if (v.m.video.vbe_set_mode(mode) != 0x004F) raise(v, FatalError::CannotSetVesaMode);
   b.position = 0;
   b.plane_position = {};
   const uint32_t window = b.window_bytes != 0 ? b.window_bytes : 0x10000u;

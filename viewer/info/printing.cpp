@@ -105,7 +105,7 @@ ui::Toolkit& info_toolkit(Viewer& v) {
   if (v.control.toolkit) return *v.control.toolkit;
   if (!v.info.own_toolkit) {
     v.info.own_toolkit = std::make_unique<ui::Toolkit>(
-        v.m, ui::ToolkitSettings::viewer([&v] { show_fatal_message(v, fatal::kPathTooLong); }));
+        v.m, ui::ToolkitSettings::viewer([&v] { show_fatal_message(v, FatalError::PathTooLong); }));
   }
   return *v.info.own_toolkit;
 }

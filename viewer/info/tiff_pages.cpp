@@ -21,8 +21,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint8_t kUnableToRead = 22;
-constexpr uint8_t kSeekFailed = 100;
 
 constexpr uint16_t kTagNewSubfileType = 254;
 constexpr uint16_t kTagSubfileType = 255;
@@ -90,7 +88,7 @@ struct Entry {
 };
 
 void seek_or_fail(Viewer& v, uint32_t file_position) {
-  if (!file_seek(v, file_position)) decoder_fatal(v, kSeekFailed);
+  if (!file_seek(v, file_position)) decoder_fatal(v, FatalError::TiffNotIntel);
 }
 
 uint32_t ifd_offset(const Viewer& v) { return le32(&v.decoders.tiff_header[4]); }
@@ -100,7 +98,7 @@ uint16_t read_tag_count(Viewer& v) {
   seek_or_fail(v, tiff_file_offset(v, ifd_offset(v)));
   std::array<uint8_t, 2> raw{};
   ReadResult r = file_read(v, std::span(raw));
-  if (!r.ok || r.count < 2) decoder_fatal(v, kUnableToRead);
+  if (!r.ok || r.count < 2) decoder_fatal(v, FatalError::UnableToRead);
   return le16(raw.data());
 }
 
@@ -110,7 +108,7 @@ bool read_entry(Viewer& v, uint16_t i, Entry& e) {
   seek_or_fail(v, tiff_file_offset(v, ifd_offset(v) + 2 + 12u * i));
   std::array<uint8_t, 12> raw{};
   ReadResult r = file_read(v, std::span(raw));
-  if (!r.ok) decoder_fatal(v, kUnableToRead);
+  if (!r.ok) decoder_fatal(v, FatalError::UnableToRead);
   if (r.count < 12) return false;
   e.tag = le16(&raw[0]);
   e.type = le16(&raw[2]);
@@ -121,7 +119,7 @@ bool read_entry(Viewer& v, uint16_t i, Entry& e) {
 
 // The entry's values: from the entry itself when they fit in its four bytes, else read from
 // the file into the input buffer (as many as the buffer holds).
-std::vector<uint32_t> read_values(Viewer& v, const Entry& e, uint8_t failed_read_error) {
+std::vector<uint32_t> read_values(Viewer& v, const Entry& e, FatalError failed_read_error) {
   const uint8_t size = e.element_size();
   std::vector<uint32_t> values;
   const uint8_t* p = e.value.data();
@@ -207,7 +205,7 @@ void single_value_block(Viewer& v, uint8_t r, const Entry& e) {
     field(v, d, 5, "Data               : ", 26, binary32(e.value32()));
   } else if (e.tag == kTagBitsPerSample) {
     std::vector<std::string> items;
-    for (uint32_t x : read_values(v, e, kUnableToRead)) items.push_back(decimal(x));
+    for (uint32_t x : read_values(v, e, FatalError::UnableToRead)) items.push_back(decimal(x));
     data_label(v, d);
     value_list(v, items, d, 26, 26, d, false);
   } else {
@@ -224,7 +222,7 @@ void strip_array_block(Viewer& v, const Entry& e) {
   const bool hex = e.tag == kTagStripOffsets;
   const int digits = e.element_size() * 2;
   std::vector<std::string> items;
-  for (uint32_t x : read_values(v, e, kUnableToRead))
+  for (uint32_t x : read_values(v, e, FatalError::UnableToRead))
     items.push_back(hex ? hex_digits(x, digits) : decimal(x));
   data_label(v, d);
   if (hex && e.count == 1 && !items.empty()) items[0] += "h";
@@ -262,7 +260,7 @@ uint8_t colour_map_pages(Viewer& v, uint8_t page, const Entry& e) {
   if (wanted > 0) {
     seek_or_fail(v, tiff_file_offset(v, e.value32()));
     ReadResult r = file_read(v, std::span(v.decoders.input).first(wanted * 2u));
-    if (!r.ok) decoder_fatal(v, kSeekFailed);
+    if (!r.ok) decoder_fatal(v, FatalError::TiffNotIntel);
     for (size_t i = 0; i + 1 < r.count; i += 2) values.push_back(le16(&v.decoders.input[i]));
   }
   const bool paper = v.info.printing;
