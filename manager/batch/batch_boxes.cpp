@@ -56,6 +56,10 @@ void show_message(ManagerState& s, const MessageBox& box) {
 
 void show_save_error(ManagerState& s, SaveError e) { show_message(s, save_error_box(e)); }
 
+void show_notice_above(ManagerState& s, ui::Notice n) {
+  above_open_box(s, [&] { ui::show_notice(s.tk, n); });
+}
+
 void repaint_rows_1_and_2(ManagerState& s) {
   const uint8_t a = s.tk.slot(ui::slot::kMainScreen);
   s.tk.input.hide_pointer();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "manager/core/state.h"
+#include "shared/ui/notices.h"
 #include "shared/ui/toolkit.h"
 
 namespace manager::batch {
@@ -29,6 +30,8 @@ MessageBox save_error_box(SaveError e);
 // or a click and closes it again.
 void show_message(ManagerState& s, const MessageBox& box);
 void show_save_error(ManagerState& s, SaveError e);
+// A stock notice, above whatever box is open (the "Please wait" box of a Load Batch).
+void show_notice_above(ManagerState& s, ui::Notice n);
 
 // The desktop character in the Main screen colour over rows 1 and 2 (79 cells each).
 void repaint_rows_1_and_2(ManagerState& s);

@@ -81,7 +81,7 @@ LineResult take_line(ManagerState& s, std::string_view line, bool& first_line, P
   if (!parsed) return LineResult::Skipped;
   if (batch_row_count(s) >= kMaxBatchRows) {
     ui::error_tone(s.m);
-    ui::show_notice(s.tk, ui::Notice::RightBoxFull);
+    show_notice_above(s, ui::Notice::RightBoxFull);
     return LineResult::BoxFull;
   }
   if (first_line) {

@@ -156,7 +156,19 @@ TEST(LoadBatch, AFullRightBoxStopsWithItsMessage) {
     shown = rig.screen();
     hw.keyboard.push(ui::key::kEsc);
   });
+  // The main screen loads under its "Please wait" box: the notice opens above it.
+  auto wait_box = [&] {
+    std::string t;
+    for (int r = 7; r <= 14; ++r) t += rig.text(r, 26, 26);
+    return t;
+  };
+  const std::string before = wait_box();
+  rig.s.tk.show_wait_box();
+  const std::string waiting = wait_box();
   manager::load_batch_file(rig.s, "C:\\TWO.BAT");
+  EXPECT_EQ(wait_box(), waiting) << "the wait box comes back whole";
+  rig.s.tk.close_box();
+  EXPECT_EQ(wait_box(), before);
   EXPECT_EQ(manager::batch_row_count(rig.s), 500);
   EXPECT_NE(shown.find("Too many files in right box."), std::string::npos) << shown;
   EXPECT_EQ(rig.s.right_box.selection, (std::vector<uint16_t>{500})) << "the first line still came in";
