@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/dos/dos_internal.h"
 #include "platform/dos/dos_names.h"
@@ -84,6 +85,26 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
   return {};
 }
 
+namespace {
+
+uint8_t canonical_drive(Machine& m, const Dos::State& s, uint8_t drive) {
+  const std::string root = drive_root(m, s, drive);
+  if (root.empty()) return drive;
+  std::error_code ec;
+  const auto mine = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return drive;
+  for (uint8_t d = 0; d < drive; ++d) {
+    if (!drive_exists(m, s, d)) continue;
+    const std::string other = drive_root(m, s, d);
+    if (other.empty()) continue;
+    const auto theirs = std::filesystem::weakly_canonical(other, ec);
+    if (!ec && theirs == mine) return d;
+  }
+  return drive;
+}
+
+}  // namespace
+
 DosResult Dos::truename(std::string_view path, std::string& out) {
   m_.hw.activity.work();
   uint16_t err = 0;
@@ -103,6 +124,11 @@ DosResult Dos::truename(std::string_view path, std::string& out) {
     if (ext_end != std::string::npos && ext_end >= 8) name += "." + fcb.substr(8, ext_end - 7);
     p->parts.back() = name;
   }
+  // Two letters that reach the same host folder (a folder mounted twice, a floppy whose
+  // disk is a mounted folder) name the same files: the lowest such letter stands for both,
+  // as a substituted drive resolves to the drive behind it, so callers that compare
+  // resolved paths see one file.
+  p->drive = canonical_drive(m_, *s_, p->drive);
   out = p->text();
   return DosResult{false, 0};
 }

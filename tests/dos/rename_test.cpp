@@ -128,6 +128,20 @@ TEST_F(DosRename, TruenameResolvesWithoutTheFileExisting) {
   }
 }
 
+TEST_F(DosRename, TruenameNamesAFolderMountedTwiceByItsFirstLetter) {
+  // E: reaches the same host folder as C:, so a copy from C: to E: would write the file
+  // onto itself; both spellings must resolve alike for the same-file test to catch it.
+  ASSERT_TRUE(m.dos.mount('E', c.path()).ok());
+  ASSERT_TRUE(m.dos.mount('D', d.path()).ok());
+  std::string via_c, via_e, via_d;
+  ASSERT_TRUE(m.dos.truename("C:\\SUB\\S.TXT", via_c).ok());
+  ASSERT_TRUE(m.dos.truename("e:/sub/s.txt", via_e).ok());
+  ASSERT_TRUE(m.dos.truename("D:\\SUB\\S.TXT", via_d).ok());
+  EXPECT_EQ(via_c, "C:\\SUB\\S.TXT");
+  EXPECT_EQ(via_e, via_c);
+  EXPECT_EQ(via_d, "D:\\SUB\\S.TXT");  // another folder keeps its own letter
+}
+
 pc::MachineConfig empty_floppy() {
   pc::MachineConfig cfg;
   cfg.floppies[0].present = true;
