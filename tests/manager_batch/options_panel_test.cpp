@@ -200,3 +200,35 @@ TEST(OptionsPanel, LeavingGivesTheFocusToTheRightButtonColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsPanel, MouseHoverClickAndLeave) {
+  PanelRig rig;
+  rig.enable_mouse();
+  rig.m.hw.mouse.move_to(10 * 8, 17 * 8);
+  rig.open();
+  EXPECT_EQ(rig.panel().current, 13) << "the item on the pointer's row";
+  auto reading = [](int row, int column, uint16_t buttons) {
+    return ui::MouseReading{buttons, static_cast<uint16_t>(column * 8), static_cast<uint16_t>(row * 8)};
+  };
+  manager::options_panel_input(rig.s, 0, reading(5, 10, 0), true);
+  EXPECT_EQ(rig.panel().current, 1);
+  // A press on an item's row switches it on; a press inside an on item's field edits it.
+  manager::options_panel_input(rig.s, 0, reading(7, 10, 1), true);
+  EXPECT_TRUE(rig.panel().form.on[3]);
+  rig.type("12");
+  rig.key(key::kEsc);
+  manager::options_panel_input(rig.s, 0, reading(7, 29, 1), true);
+  EXPECT_EQ(rig.text(7, 27, 8), "0012:000") << "typing starts at the digit pressed";
+  // Row 19: the buttons by column.
+  manager::options_panel_input(rig.s, 0, reading(19, 20, 0), true);
+  EXPECT_EQ(rig.panel().current, manager::batch::kNext);
+  // Past pixel column 298 the panel lets the main screen have the input, stored.
+  manager::options_panel_input(rig.s, 0, reading(12, 40, 0), true);
+  EXPECT_FALSE(rig.panel().has_input);
+  EXPECT_EQ(rig.switches(1), "/P0012:000/T005");
+  EXPECT_EQ(rig.s.focus.button_row, 19);
+}
+
+}  // namespace
