@@ -15,10 +15,9 @@ void after_move(ManagerState& s, FileBox& box, uint16_t old_top, int old_line) {
   if (box.top != old_top || (box.side == BoxSide::Right && s.focus.insert_mode)) {
     draw_rows(s, box);
   } else if (old_line != box.cursor_line) {
-    s.input().hide_pointer();
+    PointerHidden ph(s);
     draw_line(s, box, old_line, false);
     draw_line(s, box, box.cursor_line, bar);
-    s.input().show_pointer();
   }
   update_thumb(s, box);
   if (box.side == BoxSide::Right) show_item_source(s);

@@ -22,11 +22,6 @@ uint8_t status_last_column(const FileBox& box) {
   return static_cast<uint8_t>(std::min(79, box.status_column() + 39));
 }
 
-struct PointerHidden {
-  explicit PointerHidden(ManagerState& s) : st(s) { st.input().hide_pointer(); }
-  ~PointerHidden() { st.input().show_pointer(); }
-  ManagerState& st;
-};
 }  // namespace
 
 void fill_desktop(ManagerState& s, uint8_t row, uint8_t first, uint8_t last) {

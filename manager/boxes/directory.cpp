@@ -155,10 +155,9 @@ void rebuild_left_box(ManagerState& s) {
   box.selected_bytes = 0;
   box.drag = DragState::None;
   {
-    s.input().hide_pointer();
+    PointerHidden ph(s);
     fill_desktop(s, 22, 3, 42);
     fill_desktop(s, 23, 3, 42);
-    s.input().show_pointer();
   }
   read_directory(s);
   box.top = 0;

@@ -216,10 +216,11 @@ void highlight_button(ManagerState& s, uint8_t row, uint8_t column) {
   if (s.focus.highlighted_row == row && s.focus.highlighted_column == column) return;
   unhighlight_button(s);
   const uint8_t hi = s.scheme[ui::slot::kButtonHiEnds];
-  s.input().hide_pointer();
-  s.tk.write_cell(row, column, hi, 0xDD);
-  s.tk.write_cell(row, static_cast<uint8_t>(column + 13), hi, 0xDE);
-  s.input().show_pointer();
+  {
+    PointerHidden ph(s);
+    s.tk.write_cell(row, column, hi, 0xDD);
+    s.tk.write_cell(row, static_cast<uint8_t>(column + 13), hi, 0xDE);
+  }
   s.focus.highlighted_row = row;
   s.focus.highlighted_column = column;
 }
@@ -227,11 +228,12 @@ void highlight_button(ManagerState& s, uint8_t row, uint8_t column) {
 void unhighlight_button(ManagerState& s) {
   if (s.focus.highlighted_row == 0) return;
   const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
-  s.input().hide_pointer();
-  s.tk.write_cell(s.focus.highlighted_row, s.focus.highlighted_column, ends, 0xDD);
-  s.tk.write_cell(s.focus.highlighted_row, static_cast<uint8_t>(s.focus.highlighted_column + 13),
-                  ends, 0xDE);
-  s.input().show_pointer();
+  {
+    PointerHidden ph(s);
+    s.tk.write_cell(s.focus.highlighted_row, s.focus.highlighted_column, ends, 0xDD);
+    s.tk.write_cell(s.focus.highlighted_row, static_cast<uint8_t>(s.focus.highlighted_column + 13),
+                    ends, 0xDE);
+  }
   s.focus.highlighted_row = 0;
   s.focus.highlighted_column = 0;
 }
@@ -321,9 +323,8 @@ void dispatch_button(ManagerState& s, int index) {
     case 11:
       if (right_selected(s)) {
         s.focus.insert_mode = true;
-        s.input().hide_pointer();
+        const PointerHidden ph(s);
         draw_insert_marker(s);
-        s.input().show_pointer();
       }
       break;
     case 12:
@@ -404,10 +405,11 @@ void open_left_entry(ManagerState& s) {
     // A drive that answers "no more files" is ready but empty.
     if (!r.ok() && r.ax != 0x12) return;
   }
-  s.input().hide_pointer();
-  fill_desktop(s, 22, 3, 42);
-  fill_desktop(s, 23, 3, 42);
-  s.input().show_pointer();
+  {
+    PointerHidden ph(s);
+    fill_desktop(s, 22, 3, 42);
+    fill_desktop(s, 23, 3, 42);
+  }
   box.selected_bytes = 0;
   if (drive) {
     m.dos.select_drive(static_cast<uint8_t>(e.bytes[1] - 'A'));
@@ -430,16 +432,16 @@ void open_left_entry(ManagerState& s) {
 
 void main_loop(ManagerState& s) {
   for (;;) {
-    s.input().hide_pointer();
-    fill_desktop(s, 1, 0, 78);
-    fill_desktop(s, 2, 0, 78);
-    s.input().show_pointer();
+    {
+      PointerHidden ph(s);
+      fill_desktop(s, 1, 0, 78);
+      fill_desktop(s, 2, 0, 78);
+    }
     if (s.focus.options_panel_open && !s.focus.options_panel_drawn) {
       options_panel_draw(s);
       s.focus.options_panel_drawn = true;
-      s.input().hide_pointer();
+      PointerHidden ph(s);
       fill_desktop(s, 3, 1, 40);
-      s.input().show_pointer();
     }
     if (s.focus.zone == FocusZone::LeftBox && s.focus.insert_mode) {
       s.focus.insert_mode = false;

@@ -165,29 +165,28 @@ void draw_button(ManagerState& s, int index) {
   if (index < 1 || index > 16) return;
   const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
   const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
-  s.input().hide_pointer();
+  PointerHidden ph(s);
   s.tk.write_cell(b.row, b.column, ends, 0xDD);
   s.tk.write_text(b.row, static_cast<uint8_t>(b.column + 1), s.scheme[ui::slot::kButtonText], b.label);
   s.tk.write_cell(b.row, static_cast<uint8_t>(b.column + 13), ends, 0xDE);
-  s.input().show_pointer();
 }
 
 void draw_main_screen(ManagerState& s) {
-  ui::Input& in = s.input();
-  in.hide_pointer();
-  const uint8_t desk = s.scheme[ui::slot::kMainScreen];
-  for (uint8_t r = 0; r < 25; ++r)
-    for (uint8_t c = 0; c < 80; ++c) s.tk.write_cell(r, c, desk, kDesktop);
-  s.m.video.set_cursor_shape(0x2000);
-  draw_box_frame(s, s.right_box, true);
-  draw_rows(s, s.right_box);
-  s.tk.write_text(0, 0, s.scheme[ui::slot::kTitleBar], kTitle);
-  s.tk.write_text(0, 42, s.scheme[ui::slot::kTitleBar], kNoticeLine);
-  draw_path_line(s);
-  draw_box_frame(s, s.left_box, true);
-  draw_rows(s, s.left_box);
-  for (int i = 1; i <= 16; ++i) draw_button(s, i);
-  in.show_pointer();
+  {
+    const PointerHidden ph(s);
+    const uint8_t desk = s.scheme[ui::slot::kMainScreen];
+    for (uint8_t r = 0; r < 25; ++r)
+      for (uint8_t c = 0; c < 80; ++c) s.tk.write_cell(r, c, desk, kDesktop);
+    s.m.video.set_cursor_shape(0x2000);
+    draw_box_frame(s, s.right_box, true);
+    draw_rows(s, s.right_box);
+    s.tk.write_text(0, 0, s.scheme[ui::slot::kTitleBar], kTitle);
+    s.tk.write_text(0, 42, s.scheme[ui::slot::kTitleBar], kNoticeLine);
+    draw_path_line(s);
+    draw_box_frame(s, s.left_box, true);
+    draw_rows(s, s.left_box);
+    for (int i = 1; i <= 16; ++i) draw_button(s, i);
+  }
   set_main_pointer_limits(s);
   s.screen_drawn = true;
 }
