@@ -162,7 +162,7 @@ TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
   v->palette.working[0] = 0x3F;
   v->palette.adjusted = true;
   v->info.printing = true;
-  v->control.file_handle = 5;
+  v->decoders.file_handle = 5;
   viewer::reset_picture_state(*v);
 
   EXPECT_EQ(sw.mode_request, 5);
@@ -183,7 +183,7 @@ TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
   EXPECT_EQ(v->palette.working[0], 0);  // a fade-in starts from black
   EXPECT_FALSE(v->palette.adjusted);
   EXPECT_FALSE(v->info.printing);
-  EXPECT_EQ(v->control.file_handle, 0);
+  EXPECT_EQ(v->decoders.file_handle, 0);
 }
 
 TEST(ControlSlideShow, FatalMessageDoesNotCarryItsDelayToTheNextPicture) {

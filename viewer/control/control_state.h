@@ -86,7 +86,6 @@ struct ControlState {
   ViewerSwitches switches;
   StartupState startup;
   ShowState show;
-  uint16_t file_handle = 0;     // the open picture file, 0 when none
   FatalError error = FatalError::NoMoreFiles;  // the error being shown
   bool picture_shown = false;   // a picture has been decoded and shown in this run
   uint8_t help_page = 1;

@@ -2,28 +2,19 @@
 // fatal messages that lead there.
 #include "viewer/control/exit.h"
 
+#include "shared/ui/input.h"
 #include "viewer/control/fatal_error.h"
 #include "viewer/control/screens.h"
 #include "viewer/control/slide_show.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
+#include "viewer/decoders/reader.h"
 
 namespace viewer {
 
 namespace {
 
 constexpr uint16_t kBiosData = 0x0040;
-constexpr uint16_t kCtrlC = 0x2E03;
-
-void close_picture_file(Viewer& v) {
-  if (v.control.file_handle != 0) {
-    v.m.dos.close(v.control.file_handle);
-    v.control.file_handle = 0;
-  }
-  // With the picture file closed, a disk error (the slide show's next find) is no longer
-  // one of the picture's: the error window offers DOS's own answers again.
-  v.decoders.error_context = FileErrorContext::None;
-}
 
 // The stash of an earlier run with /d holds the text screen of before that run: it wins
 // over what this run found, and is used up.
@@ -99,7 +90,7 @@ void show_fatal_message(Viewer& v, FatalError error) {
       if (!text.empty()) v.m.dos.print_string(text);
     // The message stays readable for four seconds, less when a key or a button comes.
     v.control.switches.delay_seconds = 4;
-    if (timed_wait(v) != kCtrlC) flush_keyboard(v);
+    if (timed_wait(v) != ui::key::kCtrlC) flush_keyboard(v);
   }
 
   if (v.control.startup.forty_column) v.m.dos.exit(0);

@@ -9,6 +9,7 @@
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
 #include "viewer/decoders/decoders.h"
+#include "viewer/decoders/reader.h"
 #include "viewer/display/display.h"
 #include "viewer/palette/palette.h"
 
@@ -164,10 +165,7 @@ void palette_off(Viewer& v) {
     if ((*key & 0xFF) == 0x03) exit_viewer(v);
     v.m.bios.read_key();
   }
-  if (v.control.file_handle != 0) {
-    v.m.dos.close(v.control.file_handle);
-    v.control.file_handle = 0;
-  }
+  close_picture_file(v);
   if (v.control.startup.cursor_shape != 0) v.m.video.set_cursor_shape(v.control.startup.cursor_shape);
   v.m.dos.exit(0);
 }

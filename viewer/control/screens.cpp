@@ -1,5 +1,6 @@
 #include "viewer/control/screens.h"
 
+#include "shared/ui/input.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
 
@@ -12,9 +13,6 @@ constexpr uint8_t kNormal = 0x17;   // light grey on blue
 constexpr uint8_t kBright = 0x1F;   // bright white on blue
 constexpr uint8_t kLines = 0x14;    // red on blue: headings' underlines and line drawing
 
-constexpr uint16_t kRightArrow = 0x4D00;
-constexpr uint16_t kLeftArrow = 0x4B00;
-constexpr uint16_t kEsc = 0x011B;
 
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
@@ -249,9 +247,9 @@ void show_help_screens(Viewer& v) {
       }
       if (auto key = v.m.bios.peek_key()) {
         v.m.bios.read_key();
-        if (*key == kEsc) return;
-        if (*key == kRightArrow) v.control.help_page = 2;
-        if (*key == kLeftArrow) v.control.help_page = 1;
+        if (*key == ui::key::kEsc) return;
+        if (*key == ui::key::kRight) v.control.help_page = 2;
+        if (*key == ui::key::kLeft) v.control.help_page = 1;
         break;
       }
     }

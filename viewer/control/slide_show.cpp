@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "shared/ui/input.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/fatal_error.h"
 #include "viewer/control/viewer.h"
@@ -12,7 +13,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint16_t kCtrlC = 0x2E03;
 constexpr uint16_t kFindNameOffset = 0x1E;  // in the DOS find record
 constexpr std::size_t kFindNameSize = 13;   // 8.3 name and its zero
 
@@ -57,7 +57,7 @@ void advance_slide_show(Viewer& v) {
 
   // The key that ended the last picture goes; a Ctrl-C stays for DOS and stops the show.
   while (auto key = v.m.bios.peek_key()) {
-    if (*key == kCtrlC) {
+    if (*key == ui::key::kCtrlC) {
       show.state = 0;
       return;
     }
@@ -117,7 +117,6 @@ void reset_picture_state(Viewer& v) {
   v.decoders = DecoderState{};
   v.palette = PaletteState{};
   v.info = InfoState{};
-  v.control.file_handle = 0;
 }
 
 }  // namespace viewer

@@ -6,7 +6,6 @@
 namespace viewer {
 
 namespace {
-constexpr uint16_t kCtrlC = 0x2E03;
 constexpr uint16_t kTicksPerSecond = 18;
 
 uint16_t tick_low_word(Viewer& v) { return static_cast<uint16_t>(v.m.bios.read_ticks().ticks); }
@@ -71,7 +70,7 @@ void wait_key_or_button(Viewer& v) {
 
 bool key_is_ctrl_c_pending(Viewer& v) {
   auto key = v.m.bios.peek_key();
-  return key && *key == kCtrlC;
+  return key && *key == ui::key::kCtrlC;
 }
 
 void flush_keyboard(Viewer& v) { ui::flush_keyboard(v.m); }

@@ -82,6 +82,8 @@ struct DecoderState {
   static constexpr std::size_t kStripBlockSize = 19455;
 
   std::array<uint8_t, kInputBufferSize> input{};
+  // The open picture file, 0 when none: opened and closed by the reader alone.
+  uint16_t file_handle = 0;
   FileErrorContext error_context = FileErrorContext::None;
   MemoryFile memory_file;
   // Test seam: sees every row as it is handed to write_scan_line (line, n, y).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/ui/input.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/viewer.h"
 #include "viewer/decoders/open_failure.h"
@@ -18,15 +19,10 @@ void decoder_fatal(Viewer& v, FatalError error) {
 namespace {
 
 uint16_t handle_in_use(const Viewer& v) {
-  return v.decoders.parse_only ? v.decoders.parse_handle : v.control.file_handle;
+  return v.decoders.parse_only ? v.decoders.parse_handle : v.decoders.file_handle;
 }
 
 }  // namespace
-
-bool picture_file_open(const Viewer& v) {
-  if (v.decoders.memory_file.active) return v.decoders.memory_file.open;
-  return v.control.file_handle != 0;
-}
 
 void open_picture_file(Viewer& v) {
   DecoderState& d = v.decoders;
@@ -39,18 +35,22 @@ void open_picture_file(Viewer& v) {
   }
   pc::DosResult r = v.m.dos.open(v.control.switches.file_name, 0);
   if (!r.ok()) report_open_failure(v, r.ax);
-  v.control.file_handle = r.ax;
+  v.decoders.file_handle = r.ax;
   d.error_context = FileErrorContext::DecodingPicture;
 }
 
 void close_picture_file(Viewer& v) {
-  if (v.decoders.memory_file.active) {
-    v.decoders.memory_file.open = false;
+  DecoderState& d = v.decoders;
+  // With the picture file closed, a disk error (the slide show's next find) is no longer
+  // one of the picture's: the error window offers DOS's own answers again.
+  d.error_context = FileErrorContext::None;
+  if (d.memory_file.active) {
+    d.memory_file.open = false;
     return;
   }
-  if (v.control.file_handle != 0) {
-    v.m.dos.close(v.control.file_handle);
-    v.control.file_handle = 0;
+  if (d.file_handle != 0) {
+    v.m.dos.close(d.file_handle);
+    d.file_handle = 0;
   }
 }
 
@@ -120,14 +120,6 @@ int read_gif_byte(Viewer& v) {
   ++d.gif_position;
   --d.gif_bytes_left;
   return b;
-}
-
-int read_gif_word(Viewer& v) {
-  int lo = read_gif_byte(v);
-  if (lo < 0) return -1;
-  int hi = read_gif_byte(v);
-  if (hi < 0) return -1;
-  return lo | (hi << 8);
 }
 
 bool read_colour_table(Viewer& v, uint8_t n) {
@@ -222,7 +214,7 @@ void hand_row(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
 
 bool escape_pressed(Viewer& v) {
   if (!v.m.bios.peek_key()) return false;
-  return v.m.bios.read_key() == 0x011B;
+  return v.m.bios.read_key() == ui::key::kEsc;
 }
 
 }  // namespace viewer

@@ -22,7 +22,6 @@ struct Viewer;
 // be opened is reported straight to the critical-error screen, and the viewer ends.
 void open_picture_file(Viewer& v);
 void close_picture_file(Viewer& v);
-bool picture_file_open(const Viewer& v);
 
 // The four file primitives on the open picture (or the parse-only file of the palette
 // saver). `ok` false means DOS reported an error.
@@ -36,7 +35,6 @@ bool file_seek_end(Viewer& v, uint32_t& size);
 
 // GIF byte stream: 0-255, or -1 when the read fails or the file has ended.
 int read_gif_byte(Viewer& v);
-int read_gif_word(Viewer& v);  // -1 when either byte is missing
 // 2^n entries of R, G, B into the picture palette table; false when the file ended first.
 bool read_colour_table(Viewer& v, uint8_t n);
 

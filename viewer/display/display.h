@@ -56,8 +56,6 @@ PaletteKind palette_kind(const Viewer& v);
 
 // The mode table: row 1-31, or nullptr.
 const ModeEntry* mode_table_row(uint8_t number);
-// The row whose hardware mode number is `mode` (the first such row), or nullptr.
-const ModeEntry* mode_table_find(uint16_t hardware_mode);
 
 // Clears the per-picture display state (mode choice, placement, reduction, window copies)
 // for the next picture of a slide show; the hardware palette buffer stays.

@@ -58,12 +58,6 @@ const ModeEntry* mode_table_row(uint8_t number) {
   return &kModeTable[number - 1];
 }
 
-const ModeEntry* mode_table_find(uint16_t hardware_mode) {
-  for (const ModeEntry& e : kModeTable)
-    if (e.hardware_mode == hardware_mode && e.kind != ModeKind::Tweaked) return &e;
-  return nullptr;
-}
-
 PaletteKind palette_kind(const Viewer& v) {
   switch (v.display.geometry.mode) {
     case 0x12:

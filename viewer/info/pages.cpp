@@ -6,6 +6,7 @@
 // printer.
 #include <algorithm>
 
+#include "shared/ui/input.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
@@ -18,7 +19,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint16_t kCtrlC = 0x2E03;
 constexpr const char* kTitle = " PIXORAM V2.22 ";
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -77,7 +77,7 @@ WaitChoice wait_for_choice(Viewer& v) {
   const auto key = v.m.bios.peek_key();
   if (!key) return WaitChoice::Other;  // a mouse button
   // Ctrl-C stays in the keyboard buffer: DOS offers to stop a batch file that runs us.
-  if (*key == kCtrlC) return WaitChoice::Leave;
+  if (*key == ui::key::kCtrlC) return WaitChoice::Leave;
   const uint16_t word = v.m.bios.read_key();
   const char c = static_cast<char>(word & 0xFF);
   return (c == 'P' || c == 'p') ? WaitChoice::Print : WaitChoice::Other;

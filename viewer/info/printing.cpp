@@ -10,6 +10,7 @@
 // A character the printer refused is sent again after Retry: the BIOS only hands a byte
 // over to a printer that is not busy, so each of the three troubles means the byte never
 // reached the paper.
+#include "shared/ui/input.h"
 #include "shared/ui/toolkit.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/fatal_error.h"
@@ -28,7 +29,6 @@ constexpr uint8_t kIoError = 0x08;
 constexpr uint8_t kTimeOut = 0x01;
 constexpr uint8_t kNotBusy = 0x80;
 
-constexpr uint16_t kKeyEsc = 0x011B;
 
 enum class Trouble : uint8_t { None, NoPaper, NotReady, Busy };
 
@@ -136,7 +136,7 @@ bool printer_trouble(Viewer& v, uint8_t status, bool after_char) {
     for (;;) {
       const uint16_t key = v.m.bios.read_key();
       const char c = static_cast<char>(key & 0xFF);
-      if (c == 'A' || c == 'a' || key == kKeyEsc) abort_printout(v);
+      if (c == 'A' || c == 'a' || key == ui::key::kEsc) abort_printout(v);
       if (c == 'R' || c == 'r') break;
     }
     close_info_box(v);

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "shared/ui/input.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
 #include "viewer/decoders/reader.h"
@@ -30,11 +31,7 @@ constexpr uint16_t kTagStripByteCounts = 279;
 constexpr uint16_t kTagColourMap = 320;
 constexpr uint16_t kShort = 3;
 
-constexpr uint16_t kCtrlC = 0x2E03;
-constexpr uint8_t kScanEsc = 0x01;
 constexpr uint8_t kScanP = 0x19;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
 
 // The last row an array may fill: the page's footer starts at row 21.
 constexpr uint8_t kLastListRow = 20;
@@ -389,13 +386,13 @@ void tiff_screens(Viewer& v) {
     const auto key = v.m.bios.peek_key();
     if (!key) continue;
     // Ctrl-C stays in the buffer for DOS.
-    if (*key == kCtrlC) leave_header_screens(v);
+    if (*key == ui::key::kCtrlC) leave_header_screens(v);
     const uint8_t scan = static_cast<uint8_t>(v.m.bios.read_key() >> 8);
-    if (scan == kScanLeft && v.info.shown_page > 0)
+    if (scan == ui::key::kScanLeft && v.info.shown_page > 0)
       show_page(v, static_cast<uint8_t>(v.info.shown_page - 1));
-    else if (scan == kScanRight && v.info.shown_page + 1 < v.info.pages_built)
+    else if (scan == ui::key::kScanRight && v.info.shown_page + 1 < v.info.pages_built)
       show_page(v, static_cast<uint8_t>(v.info.shown_page + 1));
-    else if (scan == kScanEsc)
+    else if (scan == ui::key::kScanEsc)
       leave_header_screens(v);
     else if (scan == kScanP)
       run_printout(v, build_tiff_pages);
