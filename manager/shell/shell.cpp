@@ -34,14 +34,14 @@ void close_open_file(ManagerState& s) {
 }
 }  // namespace
 
-void exit_manager(ManagerState& s, uint8_t code) {
+void exit_manager(ManagerState& s, uint8_t code, bool keep_screen) {
   pc::Machine& m = s.m;
   if (s.start.recorded) {
     m.dos.select_drive(s.start.drive);
     m.dos.change_directory("\\" + s.start.directory);
   }
   close_open_file(s);
-  m.video.set_mode(s.start.video_mode);
+  m.video.set_mode(static_cast<uint8_t>(s.start.video_mode | (keep_screen ? 0x80 : 0x00)));
   if (s.start.video_mode == 3 && s.start.rows_minus_one != 24) {
     // Back to the 43- or 50-row screen the user had: the character height into the
     // controller, the ROM's 8x8 font, and the BIOS's own record of rows and height.
@@ -77,7 +77,8 @@ void fatal_stop(ManagerState& s, FatalReason why) {
   ui::wait_ticks(m, 20);
   ui::flush_keyboard(m);
   if (mono_only) m.dos.exit(1);
-  exit_manager(s, 1);
+  // The message stays on the screen the user is given back.
+  exit_manager(s, 1, true);
 }
 
 void start_up(ManagerState& s) {

@@ -24,7 +24,8 @@ int button_at(uint8_t row, uint8_t column);
 // The whole run; never returns (every way out ends the process through DOS).
 [[noreturn]] void run_manager(ManagerState& s);
 // Gives back the start drive, directory, video mode, row count and cursor, and ends.
-[[noreturn]] void exit_manager(ManagerState& s, uint8_t code = 0);
+// keep_screen sets the mode without clearing the screen (a stop message stays readable).
+[[noreturn]] void exit_manager(ManagerState& s, uint8_t code = 0, bool keep_screen = false);
 // The stops at start-up for an unusable display or too little memory.
 enum class FatalReason : uint8_t { Display, Memory };
 [[noreturn]] void fatal_stop(ManagerState& s, FatalReason why);

@@ -32,6 +32,11 @@ TEST(StartupStops, MessagesAndEnds) {
     EXPECT_EQ(run.status, 0) << c.profile;
     EXPECT_EQ(run.out, c.out) << c.profile;
     EXPECT_TRUE(run.waits.empty() || run.waits.back().row(0, 0, 7) != "PIXORAM") << c.profile;
+    // The message is still on the screen after the end.
+    const std::string first_line = c.out.substr(0, c.out.find('\r'));
+    bool shown = false;
+    for (int r = 0; r < run.last.rows(); ++r) shown |= run.last.row(r).find(first_line) != std::string::npos;
+    EXPECT_TRUE(shown) << c.profile;
   }
 }
 
