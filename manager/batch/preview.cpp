@@ -15,6 +15,21 @@ namespace batch {
 
 namespace {
 constexpr uint16_t kHiddenCursor = 0x2000;
+
+// The manager's own memory block, cut back to the end of its stack (the top of the block's
+// data segment) so that everything above it is free for the viewer. The program segment
+// prefix is found from the disk transfer area, which the manager leaves at PSP:0080h; the
+// answer of the resize is not looked at, as a failed one only means less room.
+void release_memory(pc::Machine& m) {
+  const uint32_t dta = m.dos.dta();
+  if (dta < 0x80 || (dta - 0x80) % 16 != 0) return;
+  const uint32_t psp = dta - 0x80;
+  if (m.mem.read8(psp) != 0xCD || m.mem.read8(psp + 1) != 0x20) return;
+  const uint16_t segment = static_cast<uint16_t>(psp / 16);
+  const uint16_t block_end = m.mem.read16(psp + 2);
+  if (block_end <= segment) return;
+  m.dos.resize(segment, static_cast<uint16_t>(block_end - segment));
+}
 constexpr std::size_t kTailMax = 126;
 constexpr std::string_view kViewerFile = "pixoram.exe";
 }  // namespace
@@ -40,8 +55,8 @@ void run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo) {
   // A run that leaves its picture up (/D) is followed by one without the echo, so that the
   // next picture replaces it without the text screen showing in between.
   suppress_echo = hide_marks == 1;
-  // The manager's own block is no larger than it needs: the rest of memory is free for
-  // the viewer. A failed run is the viewer's own business (it reports its errors itself).
+  release_memory(s.m);
+  // A failed run is the viewer's own business (it reports its errors itself).
   s.m.dos.exec(viewer_path(s), tail.substr(0, kTailMax));
 }
 
