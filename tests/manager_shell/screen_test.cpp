@@ -344,3 +344,28 @@ TEST(Buttons, RightBoxButtonsWantARightSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectDialog, MouseHoverChoosesAndTheOtherButtonCancels) {
+  Rig rig("vga");
+  for (const char* n : {"a.gif", "b.pcx", "c.pcx"}) rig.add_file(n, "x");
+  // Button 4 at row 11, column 23. The mode box's lines at rows 11-12 from column 25; the
+  // type box's at rows 11-17. Deselect is never reached: Select, PCX by hovering and a
+  // click. Then again, cancelled with the right button in the type box.
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"mouse 28 11", "mouse 28 11 left", "mouse 28 11 none",
+                                        "mouse 28 11 left", "mouse 28 11 none",  // Select
+                                        "mouse 28 13", "mouse 28 13 left", "mouse 28 13 none",  // PCX
+                                        "mouse 28 11 left", "mouse 28 11 none", "mouse 28 12",
+                                        "mouse 28 12 left", "mouse 28 12 none",  // Deselect
+                                        "mouse 28 13 right", "mouse 28 13 none"}));
+  ASSERT_EQ(run.status, 3);
+  EXPECT_EQ(status(*run.after_events(8), 22, 3), "2 files selected");
+  const Screen* deselect = run.after_events(13);
+  EXPECT_EQ(deselect->row(9, 24, 12), " Deselect...");
+  EXPECT_EQ(status(run.last, 22, 3), "2 files selected");
+  EXPECT_EQ(run.last.row(9, 24, 12).find("Deselect"), std::string::npos);
+}
+
+}  // namespace
