@@ -198,3 +198,30 @@ TEST(SaveBatch, AFullDiskLeavesTheOldFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveBatch, AReadOnlyFileIsReplacedOnlyAfterItsQuestion) {
+  for (bool ok : {false, true}) {
+    ManagerRig rig;
+    three_entries(rig);
+    rig.file("RO.BAT", "kept\r\n");
+    std::filesystem::permissions(rig.dir.path / "RO.BAT", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read);
+    type_name(rig, "RO.BAT");
+    rig.key(key::kEnter);  // "File already exist's": OK
+    std::string shown;
+    rig.at_idle([&](pc::Hardware& hw) {
+      shown = rig.screen();
+      hw.keyboard.push(ok ? key::kEnter : key::kEsc);
+    });
+    if (!ok) rig.key(key::kEsc);  // back at the name: leave
+    manager::save_batch(rig.s);
+    EXPECT_NE(shown.find("File marked READ ONLY"), std::string::npos) << shown;
+    const auto files = host_files(rig);
+    ASSERT_EQ(files.size(), 1u) << ok;
+    EXPECT_EQ(rig.read(files[0]), ok ? std::string(kSaved) : std::string("kept\r\n"));
+  }
+}
+
+}  // namespace
