@@ -369,3 +369,20 @@ TEST(SelectDialog, MouseHoverChoosesAndTheOtherButtonCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxKeys, EndAndHomeInAThirteenRowBox) {
+  Rig rig("vga", no_mouse());
+  const RunResult run = rig.run("TAM.EXE", "", script({"key End", "key PgUp", "key End", "key Home"}));
+  const Screen* end = run.after_events(1);
+  EXPECT_EQ(end->attr(18, 3), colour(slot::kBoxCursor));  // line 12
+  EXPECT_EQ(end->ch(18, 18), 0xDB);                       // the thumb on the last line
+  EXPECT_EQ(end->ch(6, 18), 0xB2);
+  EXPECT_EQ(run.after_events(2)->attr(6, 3), colour(slot::kBoxCursor));  // PgUp with top 0: Home
+  EXPECT_EQ(run.last.attr(6, 3), colour(slot::kBoxCursor));
+  EXPECT_EQ(run.last.attr(18, 3), colour(slot::kBoxWindowText));
+  EXPECT_EQ(run.last.ch(6, 18), 0xDB);
+}
+
+}  // namespace
