@@ -355,6 +355,7 @@ void WindowFrontend::pump_events() {
   Sdl& s = *sdl_;
   last_pump_ = HostClock::now();
   SDL_Event e;
+  bool repaint = false;
   while (SDL_PollEvent(&e)) {
     input_seen_ = true;
     waiting_ = false;
@@ -369,8 +370,9 @@ void WindowFrontend::pump_events() {
           kb.set_shift_flags(window_shift_flags(kb.shift_flags(), SDL_SCANCODE_UNKNOWN, false,
                                                 static_cast<uint16_t>(SDL_GetModState())));
         }
-        force_present_ = true;
-        present();
+        // A new window gets several of these at once (shown, exposed, moved, focus): one
+        // frame after the lot answers them all.
+        repaint = true;
         break;
       case SDL_KEYDOWN: {
         SDL_Scancode sc = e.key.keysym.scancode;
@@ -445,6 +447,10 @@ void WindowFrontend::pump_events() {
       default:
         break;
     }
+  }
+  if (repaint) {
+    force_present_ = true;
+    present();
   }
 }
 
