@@ -347,7 +347,6 @@ void dispatch_button(ManagerState& s, int index) {
       exit_manager(s, 0);
   }
   s.focus.enter_latch = false;
-  if (s.critical) s.critical->retried = false;
   s.input().wait_buttons_released();
 }
 
