@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rig.h"
+#include "viewer/display/display.h"
 #include "viewer/palette/palette.h"
 
 namespace palette_test {
@@ -21,9 +22,11 @@ Dac ramp() {
 }
 
 struct Adjust {
-  explicit Adjust(const Dac& target, uint16_t mode = 0x13, uint16_t colours = 256) {
+  // The picture is shown in mode-table row `row` (5: 320x200 in 256 colours).
+  explicit Adjust(const Dac& target, uint8_t row = 5, uint16_t colours = 256) {
     r.m.video.set_mode(0x13);
-    r.v.display.geometry.mode = mode;
+    r.v.display.geometry.mode = viewer::mode_table_row(row)->hardware_mode;
+    r.v.display.geometry.row = row;
     r.v.display.picture.colour_count = colours;
     r.v.display.hardware_palette = target;
   }
@@ -153,13 +156,14 @@ TEST(Adjust, ReturnValuesDecideTheWait) {
     EXPECT_EQ(a.run({}, ""), 0x2E03);
     EXPECT_FALSE(a.r.v.palette.adjusted);
   }
-  for (auto [mode, colours] : std::vector<std::pair<uint16_t, uint16_t>>{{0x13, 16}, {0x112, 256}, {0x12, 16}}) {
-    Adjust a(t, mode, colours);
-    EXPECT_EQ(a.run({}, ""), 0xF2FF) << mode;
+  // 16 colours in 320x200, 640x480 in 16M colours, 640x480 in 16 colours.
+  for (auto [row, colours] : std::vector<std::pair<uint8_t, uint16_t>>{{5, 16}, {22, 256}, {4, 16}}) {
+    Adjust a(t, row, colours);
+    EXPECT_EQ(a.run({}, ""), 0xF2FF) << "row " << int(row);
     EXPECT_FALSE(a.r.v.palette.adjusted);
   }
   {
-    Adjust a(t, 0x101, 256);
+    Adjust a(t, 9, 256);  // 640x480 VESA, 256 colours
     EXPECT_EQ(a.run(keys("x6")), 0x011B);  // other keys are ignored
     EXPECT_EQ(a.working(), shifted(t, 1));
   }

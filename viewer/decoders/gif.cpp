@@ -20,8 +20,6 @@ constexpr uint16_t kMaxRowPixels = 2048;  // the row buffer
 constexpr uint16_t kNoCode = 0xFFFF;
 constexpr uint16_t kTableSize = 4096;
 
-enum class Output : uint8_t { Planar16, Packed256, Direct };
-
 int must_read(Viewer& v) {
   int b = read_gif_byte(v);
   if (b < 0) {
@@ -373,11 +371,8 @@ void decode_gif(Viewer& v) {
   } else if (request < 17 || request > 31) {
     select_mode_256(v);
     out = Output::Packed256;
-  } else if (select_mode_direct(v) != 0xFFFF) {
-    out = Output::Direct;
   } else {
-    select_mode_256(v);
-    out = Output::Packed256;
+    out = select_mode_direct_or_256(v);
   }
   centre_picture(v);
   if (v.control.switches.reduce) setup_reduction(v);

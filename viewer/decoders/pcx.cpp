@@ -19,8 +19,6 @@ constexpr uint16_t kMaxSide = 1700;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-enum class Output : uint8_t { Planar16, Packed256, Direct };
-
 class PcxRows {
  public:
   PcxRows(Viewer& v, uint8_t layout, Output out)
@@ -260,12 +258,7 @@ void decode_pcx(Viewer& v) {
     if (layout < 0) decoder_fatal(v, FatalError::PictureTypeNotSupported);
     out = Output::Planar16;
   } else if (layout == 7 || v.control.switches.mode_request >= 17) {
-    if (select_mode_direct(v) != 0xFFFF) {
-      out = Output::Direct;
-    } else {
-      select_mode_256(v);
-      out = Output::Packed256;
-    }
+    out = select_mode_direct_or_256(v);
   } else {
     select_mode_256(v);
     out = Output::Packed256;

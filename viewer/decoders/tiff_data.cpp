@@ -306,12 +306,13 @@ class TiffLzw {
 
 void put_white(Viewer& v, uint8_t entry) {
   auto& pal = v.decoders.picture_palette;
-  if (mode_uses_dac16(v.display.geometry.mode))
+  if (palette_kind(v) == PaletteKind::Dac16)
     pal[3 * entry] = pal[3 * entry + 1] = pal[3 * entry + 2] = 0x3F;
   else
     pal[entry] = 0x3F;
 }
 
+// The palette of an 8-bit picture shown in the 256-colour mode already chosen.
 void setup_palette_8(Viewer& v) {
   TiffPicture& t = v.decoders.tiff;
   auto& pal = v.decoders.picture_palette;
@@ -321,7 +322,6 @@ void setup_palette_8(Viewer& v) {
       uint8_t g = static_cast<uint8_t>((t.photometric == 1 ? i : 255 - i) / 4);
       pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = g;
     }
-  select_mode_256(v);
   centre_picture(v);
   store_palette(v, pal.data());
   if (v.control.switches.reduce) setup_reduction(v);
@@ -365,13 +365,18 @@ void decode_tiff_picture(Viewer& v) {
     store_palette(v, v.decoders.picture_palette.data());
     if (v.control.switches.reduce) setup_reduction(v);
   } else {
-    bool want_direct = t.samples_per_pixel == 3 || v.control.switches.mode_request >= 17;
-    if (want_direct && select_mode_direct(v) != 0xFFFF) {
+    const bool want_direct = t.samples_per_pixel == 3 || v.control.switches.mode_request >= 17;
+    Output out = Output::Packed256;
+    if (want_direct)
+      out = select_mode_direct_or_256(v);
+    else
+      select_mode_256(v);
+    if (out == Output::Direct) {
       member = Member::Direct8;
       centre_picture(v);
       if (v.control.switches.reduce) setup_reduction(v);
     } else {
-      if (want_direct) t.photometric = 1;
+      if (want_direct) t.photometric = 1;  // three samples on a palette mode: the first as grey
       member = Member::Palette8;
       setup_palette_8(v);
     }

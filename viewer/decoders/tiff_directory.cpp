@@ -226,10 +226,6 @@ uint32_t tiff_file_offset(const Viewer& v, uint32_t offset) {
   return v.decoders.in_eps ? offset + v.decoders.eps_base_offset : offset;
 }
 
-bool mode_uses_dac16(uint16_t mode) {
-  return mode == 0x12 || mode == 0x102 || mode == 0x104 || mode == 0x106;
-}
-
 void read_tiff_directory(Viewer& v) {
   DecoderState& d = v.decoders;
   Walk walk(v);

@@ -16,6 +16,5 @@ void read_tiff_directory(Viewer& v);
 void decode_tiff_picture(Viewer& v);
 
 // True for the modes whose 16 colours live in the DAC (12h, 102h, 104h, 106h).
-bool mode_uses_dac16(uint16_t mode);
 
 }  // namespace viewer

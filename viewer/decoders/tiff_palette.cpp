@@ -24,8 +24,8 @@ constexpr std::array<uint8_t, 16> kEgaGreyWhiteIsZero = {
 void tiff_prepare_palette_16(Viewer& v) {
   auto& pal = v.decoders.picture_palette;
   const TiffPicture& t = v.decoders.tiff;
-  bool dac = mode_uses_dac16(v.display.geometry.mode);
-  const bool two_hundred_lines = v.display.geometry.mode == 0x0D || v.display.geometry.mode == 0x0E;
+  bool dac = palette_kind(v) == PaletteKind::Dac16;
+  const bool two_hundred_lines = two_hundred_line_registers(v);
   bool grey = t.bits_per_sample == 4 && !t.colour_map_present && t.photometric <= 1;
   if (grey) {
     bool black_is_zero = t.photometric == 1;

@@ -24,6 +24,13 @@ void select_mode_256(Viewer& v);
 uint16_t select_mode_direct(Viewer& v);
 // Sets the mode held in v.display.geometry (after a selection, or the test page's).
 void set_video_mode(Viewer& v);
+// A direct-colour mode when select_mode_direct sets one, else a 256-colour mode
+// (select_mode_256); returns the line format of the mode set.
+Output select_mode_direct_or_256(Viewer& v);
+// The mode-table row of the mode chosen for the current picture, nullptr before one is.
+const ModeEntry* chosen_row(const Viewer& v);
+// The 200-line 16-colour modes, whose palette registers hold intensity and colour.
+bool two_hundred_line_registers(const Viewer& v);
 
 // Placement, once per picture after the mode is chosen.
 void centre_picture(Viewer& v);

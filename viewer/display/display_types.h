@@ -16,6 +16,10 @@ enum class ModeKind : uint8_t { Bios, Tweaked, Vesa };
 // Colour depth of a mode of the table.
 enum class ModeColours : uint8_t { C16, C256, C32K, C64K, C16M };
 
+// The line format a decoder hands to write_scan_line, by the mode it chose: four bit planes,
+// one palette index a pixel, or blue, green and red bytes.
+enum class Output : uint8_t { Planar16, Packed256, Direct };
+
 // One row of the viewer's mode table (rows 1 to 31, the numbers of /r).
 struct ModeEntry {
   uint8_t number = 0;

@@ -58,7 +58,7 @@ void draw_vesa_bands(Viewer& v) {
 // colour ramps that tells at a glance whether the masks are right.
 void draw_direct_ramps(Viewer& v) {
   const ScreenGeometry& g = v.display.geometry;
-  const uint16_t n = g.mode >= 0x116 ? g.width / 8 : g.width / 4;
+  const uint16_t n = g.width >= 1024 ? g.width / 8 : g.width / 4;
   const uint16_t per_line = g.bytes_per_line;
   std::vector<uint8_t> line(per_line * 3u);
   uint16_t blue = 0, green = 0, red = 0;

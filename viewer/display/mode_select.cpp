@@ -142,6 +142,12 @@ void select_mode_256(Viewer& v) {
   set_video_mode(v);
 }
 
+Output select_mode_direct_or_256(Viewer& v) {
+  if (select_mode_direct(v) != 0xFFFF) return Output::Direct;
+  select_mode_256(v);
+  return Output::Packed256;
+}
+
 uint16_t select_mode_direct(Viewer& v) {
   DisplayState& d = v.display;
   ViewerSwitches& sw = v.control.switches;

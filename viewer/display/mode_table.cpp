@@ -30,8 +30,9 @@ constexpr std::array<ModeEntry, 31> kModeTable{{
     {11, 800, 600, C256, Vesa, 0x103, 800, PK, D256},
     {12, 1024, 768, C16, Vesa, 0x104, 128, P16, D16},
     {13, 1024, 768, C256, Vesa, 0x105, 1024, PK, D256},
-    // Set for pictures exactly as row 10; only the test page uses the BIOS number 6Ah.
-    {14, 800, 600, C16, Bios, 0x102, 100, P16, D16},
+    // Set and addressed for pictures exactly as row 10 (VESA 102h); only the test page
+    // sets the BIOS number 6Ah.
+    {14, 800, 600, C16, Vesa, 0x102, 100, P16, D16},
     {15, 1280, 1024, C16, Vesa, 0x106, 160, P16, D16},
     {16, 1280, 1024, C256, Vesa, 0x107, 1280, PK, D256},
     {17, 320, 200, C32K, Vesa, 0x10D, 640, PK, NONE},
@@ -58,18 +59,20 @@ const ModeEntry* mode_table_row(uint8_t number) {
   return &kModeTable[number - 1];
 }
 
+const ModeEntry* chosen_row(const Viewer& v) { return mode_table_row(v.display.geometry.row); }
+
+bool two_hundred_line_registers(const Viewer& v) {
+  const ModeEntry* row = chosen_row(v);
+  return row != nullptr && row->palette_kind == PaletteKind::EgaRegisters && row->height <= 200;
+}
+
 PaletteKind palette_kind(const Viewer& v) {
-  switch (v.display.geometry.mode) {
-    case 0x12:
-    case 0x102:
-    case 0x104:
-    case 0x106:
-      return PaletteKind::Dac16;
-    default:
-      break;
-  }
-  if (v.display.display_class == DisplayClass::Packed) return PaletteKind::Dac256;
-  return PaletteKind::EgaRegisters;
+  const ModeEntry* row = chosen_row(v);
+  // Before a mode is chosen the palette routines go by the colour class alone.
+  if (row == nullptr)
+    return v.display.display_class == DisplayClass::Packed ? PaletteKind::Dac256 : PaletteKind::EgaRegisters;
+  // The direct-colour modes fade on the 256-entry DAC as the 256-colour modes do.
+  return row->palette_kind == PaletteKind::None ? PaletteKind::Dac256 : row->palette_kind;
 }
 
 }  // namespace viewer

@@ -65,8 +65,7 @@ uint8_t cga_register(const uint8_t* rgb) {
 }  // namespace
 
 uint8_t ega_palette_register(const Viewer& v, const uint8_t* rgb) {
-  const uint16_t mode = v.display.geometry.mode;
-  return mode == 0x0D || mode == 0x0E ? cga_register(rgb) : ega_register(rgb);
+  return two_hundred_line_registers(v) ? cga_register(rgb) : ega_register(rgb);
 }
 
 void convert_palette(Viewer& v, const uint8_t* rgb, uint16_t count, uint8_t* dest) {

@@ -56,7 +56,6 @@ bool target_line(Viewer& v, uint16_t y, uint16_t& line) {
   return true;
 }
 
-bool is_vesa(uint16_t mode) { return mode >= 0x100; }
 
 // Writes `count` bytes at window offset `offset` with the window position in `position`,
 // moving the window on whenever the offset reaches the end of what one position covers.
@@ -138,7 +137,7 @@ void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
-  const bool vesa = is_vesa(g.mode);
+  const bool vesa = chosen_row(v)->kind == ModeKind::Vesa;
   if (!p.placed) {
     const uint32_t w = shown_width(v);
     const uint32_t h = shown_height(v);
@@ -312,10 +311,7 @@ void write_vesa_256(Viewer& v, const uint8_t* line, uint16_t y) {
   write_vesa_bytes(v, target, out, count);
 }
 
-bool is_24_bit(const Viewer& v) {
-  const ModeEntry* row = mode_table_row(v.display.geometry.row);
-  return row != nullptr && row->colours == ModeColours::C16M;
-}
+bool is_24_bit(const Viewer& v) { return chosen_row(v)->colours == ModeColours::C16M; }
 
 uint8_t top_bits_mask(uint8_t size) { return static_cast<uint8_t>((0xFF00u >> std::min<uint8_t>(size, 8)) & 0xFF); }
 
@@ -397,7 +393,9 @@ uint16_t plane_length(const Viewer& v, uint16_t n) {
 
 void pixels_to_planes(Viewer& v, const uint8_t* pixels, uint16_t count, uint8_t* dest) {
   DisplayState& d = v.display;
-  const uint16_t n = d.geometry.mode == 0x13 ? count : static_cast<uint16_t>(count / 8);
+  const ModeEntry* row = chosen_row(v);
+  const bool tweaked = row != nullptr && row->kind == ModeKind::Tweaked;
+  const uint16_t n = tweaked ? count : static_cast<uint16_t>(count / 8);
   const uint16_t length = plane_length(v, n);
   // The whole line format, so that no bit of an earlier line survives in a short one.
   std::memset(dest, 0, length * 4u);
@@ -412,16 +410,13 @@ void pixels_to_planes(Viewer& v, const uint8_t* pixels, uint16_t count, uint8_t*
 }
 
 void write_scan_line(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
-  DisplayState& d = v.display;
-  if (y >= d.geometry.height) return;
-  const uint16_t mode = d.geometry.mode;
-  if (d.display_class == DisplayClass::Planar16) {
-    write_planar(v, line, n, y);
-  } else if (d.display_class == DisplayClass::Packed) {
-    if (mode == 0x13) write_tweaked(v, line, y);
-    else if (mode >= 0x100 && mode <= 0x107) write_vesa_256(v, line, y);
-    else if (mode >= 0x10D) write_direct(v, line, y);
-  }
+  // The path goes by the chosen row: its colour class, then how it is addressed.
+  const ModeEntry* row = chosen_row(v);
+  if (row == nullptr || y >= v.display.geometry.height) return;
+  if (row->display_class == DisplayClass::Planar16) write_planar(v, line, n, y);
+  else if (row->kind == ModeKind::Tweaked) write_tweaked(v, line, y);
+  else if (row->colours == ModeColours::C256) write_vesa_256(v, line, y);
+  else write_direct(v, line, y);
 }
 
 }  // namespace viewer

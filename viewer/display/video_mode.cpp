@@ -172,14 +172,15 @@ void video_write(Viewer& v, uint16_t segment, uint16_t offset, const uint8_t* by
 void set_video_mode(Viewer& v) {
   ScreenGeometry& g = v.display.geometry;
   build_line_offsets(g);
-  if (g.mode == 0x13 && g.height == 480) {
-    set_360x480(v);
-  } else if (g.mode == 0x13) {
-    set_unchained(v, g.height == 400);
-  } else if (g.mode >= 0x100) {
+  const ModeEntry* row = chosen_row(v);
+  const ModeKind kind = row != nullptr ? row->kind : ModeKind::Bios;
+  if (g.mode == 0x6A) {
+    set_bios_800x600(v);  // the test page's BIOS number for row 14
+  } else if (kind == ModeKind::Tweaked) {
+    if (g.height == 480) set_360x480(v);
+    else set_unchained(v, g.height == 400);
+  } else if (kind == ModeKind::Vesa) {
     set_vesa_mode(v);
-  } else if (g.mode == 0x6A) {
-    set_bios_800x600(v);
   } else {
     v.m.video.set_mode(static_cast<uint8_t>(g.mode));
   }

@@ -10,6 +10,7 @@
 #include "shared/ui/input.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
+#include "viewer/display/display.h"
 #include "viewer/palette/palette.h"
 #include "viewer/palette/palette_internal.h"
 #include "viewer/palette/save.h"
@@ -166,11 +167,10 @@ struct Adjuster {
   }
 };
 
-bool adjustable_mode(uint16_t mode) {
-  switch (mode) {
-    case 0x13: case 0x100: case 0x101: case 0x103: case 0x105: case 0x107: return true;
-    default: return false;
-  }
+// The 256-colour modes (tweaked and VESA); direct colour has no palette to adjust.
+bool adjustable_mode(const Viewer& v) {
+  const ModeEntry* row = chosen_row(v);
+  return row != nullptr && row->colours == ModeColours::C256;
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ bool adjustable_mode(uint16_t mode) {
 uint16_t adjust_palette(Viewer& v) {
   if (key_is_ctrl_c_pending(v)) return ui::key::kCtrlC;
   flush_keyboard(v);
-  if (!adjustable_mode(v.display.geometry.mode) || v.display.picture.colour_count <= 16)
+  if (!adjustable_mode(v) || v.display.picture.colour_count <= 16)
     return kNotApplied;
 
   PaletteState& p = v.palette;
