@@ -104,6 +104,22 @@ TEST(BatchList, LeftBoxTakesFiveHundredFiles) {
   EXPECT_EQ(run.last.ch(18, 18), 0xDB);
 }
 
+TEST(BatchList, LeftBoxTakesAHundredDirectories) {
+  Rig rig("vga", no_mouse());
+  for (int i = 0; i < 101; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "D%03d", i);
+    rig.add_folder(name);
+  }
+  const RunResult run = rig.run("TAM.EXE", "", script({"key Esc", "key End"}));
+  const Screen* first = run.after_events(0);
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->row(12, 22, 40).find("Too many directories in left box."), std::string::npos);
+  // C:, D000-D099, then the two programs: D100 is left out.
+  EXPECT_EQ(left_line(run.last, 10), " D099         ");
+  EXPECT_EQ(left_line(run.last, 11), " pixoram  exe ");
+}
+
 TEST(Exit, GivesBackTheFiftyRowScreenTheDriveAndTheDirectory) {
   Rig rig("vga", {{"mouse", "no"}, {"text_rows", "50"}});
   rig.add_folder("SUB");
