@@ -1,6 +1,7 @@
 #include "viewer/control/screens.h"
 
 #include "shared/ui/input.h"
+#include "shared/ui/text_page.h"
 #include "viewer/control/timing.h"
 #include "viewer/control/viewer.h"
 
@@ -8,7 +9,6 @@ namespace viewer {
 
 namespace {
 
-constexpr uint16_t kTextSegment = 0xB800;
 constexpr uint8_t kNormal = 0x17;   // light grey on blue
 constexpr uint8_t kBright = 0x1F;   // bright white on blue
 constexpr uint8_t kLines = 0x14;    // red on blue: headings' underlines and line drawing
@@ -20,9 +20,7 @@ const char kH = '\xC4';   // horizontal line
 const char kV = '\xB3';   // vertical line
 
 void put_cell(Viewer& v, int row, int col, uint8_t ch, uint8_t attr) {
-  const uint16_t off = static_cast<uint16_t>((row * 80 + col) * 2);
-  v.m.mem.write8(kTextSegment, off, ch);
-  v.m.mem.write8(kTextSegment, static_cast<uint16_t>(off + 1), attr);
+  ui::TextPage(v.m).cell(row, col, attr, ch);
 }
 
 void put_text(Viewer& v, int row, std::string_view text, uint8_t attr) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/ui/text_page.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/timing.h"
 #include "viewer/display/display_internal.h"
@@ -84,19 +85,17 @@ void draw_direct_ramps(Viewer& v) {
 constexpr uint8_t kLabel = 0x13;
 constexpr uint8_t kValue = 0x17;
 
+// A text cut at the right edge of the screen.
 void put(Viewer& v, int row, int column, std::string_view text, uint8_t attr) {
-  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) < 80; ++i) {
-    const uint16_t off = static_cast<uint16_t>((row * 80 + column + static_cast<int>(i)) * 2);
-    v.m.mem.write8(0xB800, off, static_cast<uint8_t>(text[i]));
-    v.m.mem.write8(0xB800, static_cast<uint16_t>(off + 1), attr);
-  }
+  if (column >= 80) return;
+  const ui::TextPage page(v.m);
+  const std::string_view shown = text.substr(0, static_cast<size_t>(80 - column));
+  // Every character is written, a NUL too, as the screen shows what the BIOS handed over.
+  for (size_t i = 0; i < shown.size(); ++i)
+    page.cell(row, column + static_cast<int>(i), attr, static_cast<uint8_t>(shown[i]));
 }
 
-std::string hex(uint32_t value, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, static_cast<unsigned>(value));
-  return buf;
-}
+using ui::hex;
 
 std::string dec(uint32_t value) { return std::to_string(value); }
 
@@ -254,10 +253,7 @@ void show_mode_test_page(Viewer& v) {
 
 void show_vesa_info(Viewer& v) {
   v.m.video.set_mode(0x03);
-  for (int i = 0; i < 2000; ++i) {
-    v.m.mem.write8(0xB800, static_cast<uint16_t>(i * 2), 0xFF);
-    v.m.mem.write8(0xB800, static_cast<uint16_t>(i * 2 + 1), 0x17);
-  }
+  ui::TextPage(v.m).fill(0, 0, 0x17, 0xFF, 80 * 25);
   put(v, 0, 32, " PIXORAM V2.22 ", 0x1F);
   const std::string rule(80, static_cast<char>(0xC4));
   put(v, 1, 0, rule, 0x14);

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "shared/ui/text_page.h"
+
 namespace viewer {
 
 struct Viewer;
 
-// ---- number formats ----
+// ---- number formats (hexadecimal digits: ui::hex) ----
 std::string decimal(uint32_t value);                // leading zeros dropped, "0" for zero
-std::string hex_digits(uint32_t value, int digits);  // upper case, most significant first
 std::string hex_byte(uint8_t value);                 // two digits and "h"
 std::string hex32(uint32_t value);                   // eight digits and "h"
 std::string binary32(uint32_t value);                // 32 digits and "b"
@@ -27,12 +28,12 @@ constexpr uint8_t kValue = 0x17;
 constexpr uint8_t kFooter = 0x12;
 }  // namespace attr
 
-constexpr uint16_t kTextSegment = 0xB800;
 constexpr uint16_t kTextPageBytes = 0x1000;
 constexpr uint8_t kTextPages = 8;
 
 // ---- the screen writer: acts only while the output switch is on the screen ----
 // Writes on the text page v.info.build_page.
+ui::TextPage text_page(Viewer& v, uint8_t page);  // text page 0-7 of the colour screen
 void screen_text(Viewer& v, uint8_t row, uint8_t column, uint8_t attribute, std::string_view text);
 void screen_fill_page(Viewer& v);  // FFh blanks in 17h over the whole page
 void screen_rule(Viewer& v, uint8_t row);

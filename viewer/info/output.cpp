@@ -1,6 +1,7 @@
 // The number formats of the header pages and the two writers every text goes through.
 #include <algorithm>
 
+#include "shared/ui/text_page.h"
 #include "viewer/control/viewer.h"
 #include "viewer/info/info_internal.h"
 
@@ -8,18 +9,9 @@ namespace viewer {
 
 std::string decimal(uint32_t value) { return std::to_string(value); }
 
-std::string hex_digits(uint32_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i) {
-    s[static_cast<size_t>(i)] = kDigits[value & 0x0F];
-    value >>= 4;
-  }
-  return s;
-}
 
-std::string hex_byte(uint8_t value) { return hex_digits(value, 2) + "h"; }
-std::string hex32(uint32_t value) { return hex_digits(value, 8) + "h"; }
+std::string hex_byte(uint8_t value) { return ui::hex(value, 2) + "h"; }
+std::string hex32(uint32_t value) { return ui::hex(value, 8) + "h"; }
 
 std::string binary32(uint32_t value) {
   std::string s(32, '0');
@@ -28,33 +20,20 @@ std::string binary32(uint32_t value) {
   return s + "b";
 }
 
-namespace {
-
-uint32_t cell_address(const Viewer& v, uint8_t row, uint8_t column) {
-  // The offset is 16-bit arithmetic within the text segment, as the cell writes of the
-  // toolkit: a text running past column 79 goes on in the next row.
-  auto offset = static_cast<uint16_t>(v.info.build_page * kTextPageBytes + (row * 80 + column) * 2);
-  return pc::linear(kTextSegment, offset);
+ui::TextPage text_page(Viewer& v, uint8_t page) {
+  return ui::TextPage(v.m, ui::kColourTextSegment, static_cast<uint16_t>(page * kTextPageBytes));
 }
 
-}  // namespace
-
+// A text running past column 79 goes on in the next row, as the toolkit's cells do.
 void screen_text(Viewer& v, uint8_t row, uint8_t column, uint8_t attribute,
                  std::string_view text) {
   if (v.info.printing) return;
-  for (char c : text) {
-    if (c == '\0') break;
-    v.m.mem.write16(cell_address(v, row, column),
-                    static_cast<uint16_t>(static_cast<uint8_t>(c) | attribute << 8));
-    ++column;
-  }
+  text_page(v, v.info.build_page).text(row, column, attribute, text);
 }
 
 void screen_fill_page(Viewer& v) {
   if (v.info.printing) return;
-  const uint32_t base = pc::linear(kTextSegment, static_cast<uint16_t>(v.info.build_page * kTextPageBytes));
-  for (uint32_t i = 0; i < 80 * 25; ++i)
-    v.m.mem.write16(base + 2 * i, static_cast<uint16_t>(0xFF | attr::kBackground << 8));
+  text_page(v, v.info.build_page).fill(0, 0, attr::kBackground, 0xFF, 80 * 25);
 }
 
 void screen_rule(Viewer& v, uint8_t row) {
@@ -76,7 +55,7 @@ void hex_listing(Viewer& v, uint8_t row, std::span<const uint8_t> bytes) {
   if (!v.info.printing) {
     uint8_t column = 0;
     for (size_t i = 0; i < bytes.size() && row < 25; ++i) {
-      screen_text(v, row, column, attr::kValue, hex_digits(bytes[i], 2));
+      screen_text(v, row, column, attr::kValue, ui::hex(bytes[i], 2));
       column = static_cast<uint8_t>(column + 2);
       if (i % 3 == 2) ++column;
       if (column >= 76) {
@@ -90,7 +69,7 @@ void hex_listing(Viewer& v, uint8_t row, std::span<const uint8_t> bytes) {
   p.group_bytes = 0;
   p.line_bytes = 0;
   for (uint8_t b : bytes) {
-    const std::string digits = hex_digits(b, 2);
+    const std::string digits = ui::hex(b, 2);
     print_char(v, static_cast<uint8_t>(digits[0]));
     print_char(v, static_cast<uint8_t>(digits[1]));
     if (++p.group_bytes == 3) {

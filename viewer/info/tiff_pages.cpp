@@ -220,7 +220,7 @@ void strip_array_block(Viewer& v, const Entry& e) {
   const int digits = e.element_size() * 2;
   std::vector<std::string> items;
   for (uint32_t x : read_values(v, e, FatalError::UnableToRead))
-    items.push_back(hex ? hex_digits(x, digits) : decimal(x));
+    items.push_back(hex ? ui::hex(x, digits) : decimal(x));
   data_label(v, d);
   if (hex && e.count == 1 && !items.empty()) items[0] += "h";
   const uint32_t inline_limit = hex ? 6 : 8;
@@ -274,10 +274,10 @@ uint8_t colour_map_pages(Viewer& v, uint8_t page, const Entry& e) {
     }
     if (paper) {
       if (line_open) print_char(v, ' ');
-      print_string(v, hex_digits(x, 4));
+      print_string(v, ui::hex(x, 4));
       line_open = true;
     } else {
-      screen_text(v, row, column, attr::kValue, hex_digits(x, 4));
+      screen_text(v, row, column, attr::kValue, ui::hex(x, 4));
     }
     column = static_cast<uint8_t>(column + 5);
     if (column >= 79) {
@@ -302,16 +302,18 @@ void build_tiff_pages(Viewer& v) {
               "    Next Page     : RIGHT key/button             P : Print Header");
   if (!info.printing) {
     // Every page carries the head.
-    const uint32_t base = pc::linear(kTextSegment, 0);
-    for (uint8_t p = 1; p < kTextPages; ++p)
-      for (uint32_t i = 0; i < 80 * 25 * 2; i += 2)
-        v.m.mem.write16(base + p * kTextPageBytes + i, v.m.mem.read16(base + i));
+    const ui::TextPage head = text_page(v, 0);
+    for (uint8_t p = 1; p < kTextPages; ++p) {
+      const ui::TextPage page = text_page(v, p);
+      for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) page.word(r, c, head.read(r, c));
+    }
   }
 
   if (info.in_eps) {
     const uint8_t* h = d.eps_header.data();
     field(v, 6, 42, "EPS Preview ID : ", 59,
-          hex_digits(h[0], 2) + hex_digits(h[1], 2) + hex_digits(h[2], 2) + hex_digits(h[3], 2) + "h");
+          ui::hex(h[0], 2) + ui::hex(h[1], 2) + ui::hex(h[2], 2) + ui::hex(h[3], 2) + "h");
     field(v, 7, 42, "TIFF Location  : ", 59, hex32(le32(h + 20)));
     field(v, 8, 42, "TIFF Length    : ", 59, decimal(le32(h + 24)));
   }
