@@ -332,6 +332,12 @@ void TerminalFrontend::read_input(int wait_ms) {
       if (ev.bstate & BUTTON3_PRESSED) mouse_down_[1] = true;
       if (ev.bstate & BUTTON3_RELEASED) mouse_down_[1] = false;
       int x = ev.x, y = ev.y;
+      if (graphics_shown_ && last_picture_.columns > 0 && last_picture_.rows > 0) {
+        // A cell of the half-block picture to the screen pixels under it.
+        Frame f = m_.hw.video.scanout();
+        x = std::clamp(x - last_picture_.left, 0, last_picture_.columns - 1) * f.width / last_picture_.columns;
+        y = std::clamp(y - last_picture_.top, 0, last_picture_.rows - 1) * f.height / last_picture_.rows;
+      }
       host_access::screen_to_driver(m_.hw.mouse, x, y);
       m_.hw.mouse.move_to(x, y);
       m_.hw.mouse.set_buttons(static_cast<uint8_t>((mouse_down_[0] ? 1 : 0) |
