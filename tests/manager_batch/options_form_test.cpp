@@ -103,7 +103,11 @@ TEST(OptionsModes, NamesAgreeWithTheViewersTable) {
     const std::string res = std::to_string(row->width) + "x" + std::to_string(row->height) + "x";
     EXPECT_NE(mode.name.find(res), std::string_view::npos) << mode.name;
     EXPECT_EQ(mode.name.size(), 18u);
-    if (row->kind == viewer::ModeKind::Vesa) {
+    // Mode 14 is the adapter's own 800x600 mode: the machine has it with any VGA and the
+    // VESA probe does not ask for it, however the viewer sets it.
+    if (mode.number == 14) {
+      EXPECT_EQ(mode.vesa, 0);
+    } else if (row->kind == viewer::ModeKind::Vesa) {
       EXPECT_EQ(mode.vesa, row->hardware_mode) << mode.name;
     } else {
       EXPECT_EQ(mode.vesa, 0) << mode.name;
