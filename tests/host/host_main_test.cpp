@@ -28,7 +28,8 @@ struct Outcome {
 // A program that says what it was given: its command tail, and whether the file its first
 // word names opens ("OPEN=ok" or "OPEN=error N"); with /c whether it can be made
 // ("CREATE=ok" or "CREATE=error N"). With /w it makes C:\PART.TMP, which it
-// removes again however it is left, and asks for SIGTERM, as a user's kill would.
+// removes again however it is left, and raises signal N (/wN), as a user's Ctrl-C in the
+// shell or a kill would.
 class Probe : public Program {
  public:
   void main(Process& p) override {
@@ -46,14 +47,16 @@ class Probe : public Program {
       dos.print_string(r.ok() ? std::string("CREATE=ok\r\n$") : "CREATE=error " + std::to_string(r.ax) + "\r\n$");
       if (r.ok()) dos.close(r.ax);
     }
-    if (p.command_tail.find("/w") == std::string::npos) return;
+    const size_t w = p.command_tail.find("/w");
+    if (w == std::string::npos) return;
+    const int sig = std::atoi(p.command_tail.c_str() + w + 2);
     struct Unfinished {
       Dos& dos;
       ~Unfinished() { dos.remove("C:\\PART.TMP"); }
     } guard{dos};
     DosResult h = dos.create("C:\\PART.TMP", 0);
     if (h.ok()) dos.close(h.ax);
-    std::raise(SIGTERM);
+    std::raise(sig);
     for (;;) p.machine.bios.read_key();
   }
 };
@@ -249,17 +252,22 @@ TEST_F(HostMain, HeadlessRunRepeatsTheProgramsMessageOnStandardError) {
 
 // A signal unwinds the running program, whose own cleanup runs, and the run ends with
 // 128 + the signal.
-TEST_F(HostMain, SigtermEndsTheRunInOrderWithStatus143) {
+TEST_F(HostMain, SignalsEndTheRunInOrder) {
   fs::current_path(dir_);
-  Outcome o = run_main({"--display=none", "X /w"}, true);
-  EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
-  EXPECT_FALSE(fs::exists(dir_ / "PART.TMP")) << "the program's cleanup did not run";
-  EXPECT_NE(o.err.find("ended by signal"), std::string::npos) << o.err;
-  EXPECT_EQ(stop_signal(), SIGTERM);
-  clear_stop();
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Outcome o = run_main({"--display=none", "X /w" + std::to_string(sig)}, true);
+    EXPECT_EQ(o.status, 128 + sig) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "PART.TMP")) << "the program's cleanup did not run";
+    const std::string last = "probe: ended by signal " + std::to_string(sig) + "\n";
+    ASSERT_GE(o.err.size(), last.size());
+    EXPECT_EQ(o.err.substr(o.err.size() - last.size()), last) << o.err;
+    EXPECT_EQ(stop_signal(), sig);
+  }
   // The next run is not stopped by the last one's signal.
   Outcome next = run_main({"--display=none", "X"}, true);
   EXPECT_EQ(next.status, 0) << next.err;
+  clear_stop();
 }
 
 }  // namespace
