@@ -359,6 +359,8 @@ void take_over(ManagerState& s, OptionsPanel& p, const ui::MouseReading* pointer
 // ---- the buttons ----
 
 void show_entry(ManagerState& s, OptionsPanel& p) {
+  // A button still held from the click that got here would act on the new entry at once.
+  s.tk.input.wait_buttons_released();
   load_entry(s, p);
   draw_panel(s, p);
 }
