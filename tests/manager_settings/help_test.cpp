@@ -253,6 +253,7 @@ TEST(HelpWindow, MouseFollowsAndClicks) {
   HelpRig r(true);
   bool bar_follows = false, bar_gone = false;
   std::string title;
+  std::pair<int, int> pointer;
   r.mouse(9, 30, 0);                      // column 1, row 4
   r.at_step([&] { bar_follows = r.bar_at(1, 4); });
   r.mouse(20, 30, 0);                     // below the topics: the bar goes away
@@ -260,9 +261,14 @@ TEST(HelpWindow, MouseFollowsAndClicks) {
   r.mouse(7, 10, 1);                      // click topic 2
   r.mouse(7, 10, 0);
   r.at_step([&] { title = r.page_title(); });
+  r.key(kI);                              // back to the index, bar on topic 2
+  r.key(key::kDown);                      // a key move takes the pointer onto the bar
+  // Read from the device: a driver call here would count as the program polling.
+  r.at_step([&] { pointer = {r.m.hw.mouse.x(), r.m.hw.mouse.y()}; });
   r.mouse(21, 65, 1);                     // Cancel
   r.mouse(21, 65, 0);
   r.run();
+  EXPECT_EQ(pointer, (std::pair<int, int>{4 * 8, 8 * 8}));
   EXPECT_TRUE(bar_follows);
   EXPECT_TRUE(bar_gone);
   EXPECT_EQ(title.substr(0, 4), " 2  ");
