@@ -1,9 +1,10 @@
 // Picture files from outside the project, run by hand: PT_PICTURE_CORPUS=DIR runs every
-// .gif, .pcx, .pcc, .tif, .tiff and .eps file below DIR through its decoder, reports how each
-// ended, and compares GIF pictures with giflib's own decode; every TIFF (and the TIFF inside
-// an EPS file) is also shown by the whole program and its screen compared with libtiff's
-// RGBA decode. Skipped when the variable is not set, so ordinary runs read nothing outside
-// the build.
+// .gif, .pcx, .pcc, .tif, .tiff and .eps file below DIR through its decoder. Each must end
+// shown or in one of the viewer's messages, and a GIF that giflib reads must match giflib's
+// first image row for row; every TIFF (and the TIFF inside an EPS file) is also shown by the
+// whole program, and a screen shown must match libtiff's RGBA decode pixel for pixel. How
+// each file ended is printed as well. Skipped when the variable is not set, so ordinary runs
+// read nothing outside the build.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -84,8 +85,17 @@ TEST(Corpus, EveryFileEndsCleanly) {
     Bytes bytes((std::istreambuf_iterator<char>(in)), {});
     Rig rig;
     const int error = rig.run(bytes, decode);
+    const std::string name = p.lexically_relative(dir).string();
+    if (error >= 0) {
+      EXPECT_NE(viewer::find_fatal_message(static_cast<viewer::FatalError>(error)), nullptr)
+          << name << " ended in error " << error << ", which has no message";
+    }
     std::string note;
-    if (ext == ".gif" && error < 0) note = " giflib rows differing: " + std::to_string(gif_rows_differing(p, rig));
+    if (ext == ".gif" && error < 0) {
+      const int differing = gif_rows_differing(p, rig);
+      note = " giflib rows differing: " + std::to_string(differing);
+      EXPECT_LE(differing, 0) << name << ": rows differ from giflib's decode";
+    }
     std::printf("%-50s %s rows %zu mode %Xh%s\n", p.lexically_relative(dir).c_str(),
                 error < 0 ? "shown" : ("error " + std::to_string(error)).c_str(), rig.rows.size(),
                 rig.v.display.geometry.mode, note.c_str());
@@ -93,8 +103,9 @@ TEST(Corpus, EveryFileEndsCleanly) {
 }
 
 // The screen of the whole program against libtiff's RGBA reader, for one TIFF and one set
-// of switches; prints how it ended and the pixels that differ.
-void compare_tiff_screen(const std::string& label, const Bytes& tiff, const std::string& switches) {
+// of switches; prints how it ended and the first pixels that differ.
+// Returns the number of visible pixels that differ (0 when it could not be compared).
+long compare_tiff_screen(const std::string& label, const Bytes& tiff, const std::string& switches) {
   const auto tmp = fs::temp_directory_path() / ("decoders_corpus_" + std::to_string(::getpid()) + ".tif");
   std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(tiff.data()), static_cast<std::streamsize>(tiff.size()));
   TIFFSetWarningHandler(nullptr);
@@ -124,7 +135,7 @@ void compare_tiff_screen(const std::string& label, const Bytes& tiff, const std:
   std::replace(ended.begin(), ended.end(), '\n', ' ');
   std::printf("%-40s %-6s %ux%u %u bits x %u, photometric %u: %s, libtiff %s\n", label.c_str(), switches.c_str(),
               w, h, bits, samples, photometric, ended.c_str(), ref_ok ? "reads it" : "cannot read it");
-  if (!run.captured || !ref_ok) return;
+  if (!run.captured || !ref_ok) return 0;
   const Kind k = run.kind();
   const TiffFacts facts{bits, samples, photometric, colour_map};
   const int vw = std::min<int>(static_cast<int>(w), run.frame.width), vh = std::min<int>(static_cast<int>(h), run.frame.height);
@@ -138,6 +149,7 @@ void compare_tiff_screen(const std::string& label, const Bytes& tiff, const std:
         std::printf("    at %d,%d screen %06X, libtiff through the mode %06X (libtiff %08X)\n", x, y, run.at(x, y), want, p);
     }
   std::printf("    %ld of %d visible pixels differ (screen %dx%d)\n", differing, vw * vh, run.frame.width, run.frame.height);
+  return differing;
 }
 
 TEST(Corpus, TiffScreensAgainstLibtiff) {
@@ -156,8 +168,8 @@ TEST(Corpus, TiffScreensAgainstLibtiff) {
       bytes = Bytes(bytes.begin() + at, bytes.begin() + std::min<size_t>(bytes.size(), size_t{at} + len));
     }
     const std::string label = p.lexically_relative(dir).string();
-    compare_tiff_screen(label, bytes, "");
-    compare_tiff_screen(label, bytes, "/r22");
+    for (const char* switches : {"", "/r22"})
+      EXPECT_EQ(compare_tiff_screen(label, bytes, switches), 0) << label << " " << switches;
   }
 }
 
