@@ -17,6 +17,8 @@ struct OracleCase {
   uint16_t request;
 };
 
+void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name; }
+
 class GifOracle : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(GifOracle, RowsAndPaletteMatchWhatGiflibWrote) {

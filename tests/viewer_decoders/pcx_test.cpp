@@ -16,6 +16,8 @@ struct LayoutCase {
   int layout;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class PcxLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PcxLayouts, RowsMatchThePicture) {

@@ -42,6 +42,8 @@ struct OracleCase {
   uint16_t request = 0;
 };
 
+void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name; }
+
 class TiffOracle : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(TiffOracle, RowsMatchWhatLibtiffWrote) {

@@ -87,7 +87,9 @@ TEST_P(TestPage, DrawsThePattern) {
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, TestPage, ::testing::Range<uint16_t>(0, 33));
+// Named by the /r value each case asks for.
+INSTANTIATE_TEST_SUITE_P(Display, TestPage, ::testing::Range<uint16_t>(0, 33),
+                         [](const auto& p) { return "r" + std::to_string(p.param); });
 
 TEST(DisplayTestPage, KeyStopsTheDrawingAndEndsTheRun) {
   Rig rig;

@@ -1,6 +1,8 @@
 // Mode choice: picture size, colour class, request and machine profile -> mode or error.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rig.h"
 
 namespace display_test {
@@ -19,6 +21,17 @@ struct Case {
 std::ostream& operator<<(std::ostream& os, const Case& c) {
   return os << c.profile << " " << static_cast<int>(c.depth) << " " << c.w << "x" << c.h << " /r"
             << c.request << " -> " << c.expect;
+}
+
+// A case's name: profile, colour class, picture size and request ("vga_vesa_c16_640x480_r0").
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  const Case& c = info.param;
+  std::string name = c.profile;
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  static constexpr const char* kDepth[] = {"c16", "c256", "direct"};
+  return name + "_" + kDepth[static_cast<int>(c.depth)] + "_" + std::to_string(c.w) + "x" +
+         std::to_string(c.h) + "_r" + std::to_string(c.request);
 }
 
 class ModeChoice : public ::testing::TestWithParam<Case> {};
@@ -83,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"vga-vesa", k16, 100, 100, 5, -14}, Case{"vga-vesa", k16, 100, 100, 17, -14},
         Case{"vga-vesa", k16, 100, 100, 38, -14},
         // A requested VESA mode is never stepped down.
-        Case{"vga", k16, 100, 100, 14, -19}, Case{"vga", k16, 100, 100, 12, -19}));
+        Case{"vga", k16, 100, 100, 14, -19}, Case{"vga", k16, 100, 100, 12, -19}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     TwoFiftySix, ModeChoice,
@@ -98,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"vga-vesa", k256, 320, 200, 5, 5}, Case{"vga-vesa", k256, 320, 200, 16, 16},
         Case{"vga-vesa", k256, 320, 200, 1, -13}, Case{"vga-vesa", k256, 320, 200, 14, -13},
         Case{"vga-vesa", k256, 320, 200, 17, -13}, Case{"vga", k256, 320, 200, 9, -19},
-        Case{"ega", k256, 320, 200, 5, -15}));
+        Case{"ega", k256, 320, 200, 5, -15}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Direct, ModeChoice,
@@ -109,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"vga", kDirect, 320, 200, 0, 0}, Case{"ega", kDirect, 320, 200, 0, 0},
         Case{"vga-vesa", kDirect, 320, 200, 9, 0}, Case{"vga-vesa", kDirect, 320, 200, 17, 17},
         Case{"vga-vesa", kDirect, 320, 200, 31, 31}, Case{"vga-vesa", kDirect, 320, 200, 32, 0},
-        Case{"ega", kDirect, 320, 200, 20, -15}));
+        Case{"ega", kDirect, 320, 200, 20, -15}),
+    case_name);
 
 TEST(DisplayChoice, DirectWithoutAnyModeForgetsTheRequest) {
   Rig rig("vga");
