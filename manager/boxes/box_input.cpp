@@ -112,6 +112,10 @@ bool move_cursor_key(ManagerState& s, FileBox& box, uint16_t key) {
     default:
       return false;
   }
+  // With a mouse, a scroll step with no key behind it waits for two retraces: what paces
+  // scrolling by the scroll bar (a held key's repeats are not held back).
+  if (box.top != old_top && s.input().mouse.present && !s.input().key_waiting())
+    wait_two_retraces(s);
   after_move(s, box, old_top, old_line);
   return true;
 }
@@ -173,7 +177,6 @@ BoxExit box_input(ManagerState& s, FileBox& box) {
             const int dir = line < thumb ? -1 : 1;
             if (paging == 0 || paging == dir) {
               paging = dir;
-              if (!in.key_waiting()) wait_two_retraces(s);
               move_cursor_key(s, box, dir < 0 ? ui::key::kPgUp : ui::key::kPgDn);
             }
           }

@@ -131,3 +131,37 @@ TEST(PathLine, ShortAndShortened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scrolling, WithAMouseEachStepWaitsForTwoRetraces) {
+  for (const bool mouse : {false, true}) {
+    program_rig::Rig rig("vga", {{"mouse", mouse ? "yes" : "no"}});
+    for (int i = 0; i < 40; ++i) rig.add_file("f" + std::to_string(i) + ".txt");
+    pc::Machine& m = rig.machine();
+    manager::ManagerState s(m);
+    m.video.set_mode(3);
+    s.input().reset_mouse();
+    pc::HeadlessFrontend fe(m, "\n");
+    int64_t page = 0, step = 0;
+    fe.run([&] {
+      manager::read_directory(s);
+      const int64_t t0 = m.hw.clock.now();
+      manager::move_cursor_key(s, s.left_box, ui::key::kPgDn);
+      page = m.hw.clock.now() - t0;
+      const int64_t t1 = m.hw.clock.now();
+      manager::move_cursor_key(s, s.left_box, ui::key::kHome);
+      step = m.hw.clock.now() - t1;
+    });
+    EXPECT_EQ(s.left_box.top, 0) << mouse;
+    // Two retrace starts lie at least one frame (1/70 s) apart.
+    if (mouse) {
+      EXPECT_GE(page, pc::Clock::kNsPerS / 70);
+      EXPECT_GE(step, pc::Clock::kNsPerS / 70);
+    } else {
+      EXPECT_LT(page, pc::Clock::kNsPerS / 1000);
+    }
+  }
+}
+
+}  // namespace
