@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -195,12 +196,8 @@ class Rig {
     Run r;
     m_.hw.pit.clear_tones();
     out_.clear();
-    std::size_t total = 0;
-    try {
-      total = pc::parse_script(script).size();
-    } catch (const std::invalid_argument&) {
-      throw;
-    }
+    // A bad script line throws std::invalid_argument("line N: ...") here.
+    const std::size_t total = pc::parse_script(script).size();
     Recorder fe(m_, script.empty() ? std::string("\n") : script, total);
     const int status = fe.run([&] { r.exit_code = m_.dos.run("C:\\" + program, tail); });
     r.status = status;
