@@ -212,19 +212,25 @@ TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
     (void)std::system(cmd.c_str());
   });
   std::vector<uint16_t> keys;
+  uint64_t wakeups_after_key = 0;
   int status = w.run([&] {
     using Clock = std::chrono::steady_clock;
     const auto give_up = Clock::now() + std::chrono::seconds(20);
     while (keys.empty() && Clock::now() < give_up)
       if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
-    // A second key word for the same key would come in now.
+    // A second key word for the same key would come in now; and a wait that an event left
+    // behind wakes at once, thousands of times, instead of sleeping.
+    typist.join();
+    const uint64_t woken = w.idle_wakeups();
     const auto settle = Clock::now() + std::chrono::milliseconds(400);
     while (Clock::now() < settle)
       if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+    wakeups_after_key = w.idle_wakeups() - woken;
   });
-  typist.join();
+  if (typist.joinable()) typist.join();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(keys, std::vector<uint16_t>{0x2D78});
+  EXPECT_LT(wakeups_after_key, 20u) << "the idle wait spins";
 }
 
 TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) {

@@ -474,7 +474,10 @@ void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
   // Nothing to do until the user acts: sleep in the event wait, not in a spin. The wait
   // only looks (a null event): taking the event and pushing it back would put it behind
   // whatever SDL queued meanwhile and lose the order of a key's down and up.
-  if (SDL_WaitEventTimeout(nullptr, kIdleWaitMs)) pump_events();
+  if (SDL_WaitEventTimeout(nullptr, kIdleWaitMs)) {
+    ++idle_wakeups_;
+    pump_events();
+  }
 }
 
 void WindowFrontend::on_time_wait(Hardware&) {

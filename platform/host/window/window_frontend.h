@@ -42,6 +42,9 @@ class WindowFrontend final : public WindowHost {
   std::string save_screenshot();
   // The title as it is now.
   std::string title() const;
+  // Idle waits that ended because an event was there: a person's keys and moves, not
+  // thousands a second (an event left in the queue would wake every wait at once).
+  uint64_t idle_wakeups() const { return idle_wakeups_; }
 
   // Draws the machine's current picture into the window's back buffer.
   void render();
@@ -80,6 +83,7 @@ class WindowFrontend final : public WindowHost {
   std::chrono::steady_clock::time_point note_until_{};  // the title shows a note till then
   bool note_shown_ = false;
   int trace_fd_ = -1;
+  uint64_t idle_wakeups_ = 0;
   bool force_present_ = true;
   bool waiting_ = false;     // the program waits for input and not for the clock
   bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
