@@ -1,19 +1,27 @@
 #pragma once
-// What the viewer's machine tests share: byte writers for building files in memory, and the
-// headless frontend that records what the screen showed each time the program waited.
+// What the viewer's machine tests share: byte writers for building files in memory, the
+// scratch drive C: with the viewer installed, and the headless frontend that records what
+// the screen showed each time the program waited.
 //
 // The recorder leaves the idle rules to the machine and the headless frontend: input goes in
 // at the idle points they find, so a test sees the program exactly as a script run does.
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host/headless.h"
 #include "platform/machine.h"
+#include "viewer/control/main_flow.h"
 
 namespace viewer_machine {
 
@@ -50,6 +58,53 @@ inline bool same_screen(const pc::TextScreen& a, const pc::TextScreen& b) {
     if (a.cells[i].ch != b.cells[i].ch || a.cells[i].attr != b.cells[i].attr) return false;
   return true;
 }
+
+// A scratch host folder mounted as drive C: of a machine, with PIXORAM.EXE installed in its
+// root: the set-up every whole-program viewer test starts from. `root` is the scratch
+// folder, `folder` its "c" below it that C: shows (so files beside the drive, such as a
+// printer's output, stay out of the viewer's sight). Removed with everything in it.
+struct ScratchDrive {
+  explicit ScratchDrive(pc::Machine& m) {
+    std::string t = (std::filesystem::temp_directory_path() / "viewer_test_XXXXXX").string();
+    if (!::mkdtemp(t.data())) throw std::runtime_error("cannot make a scratch folder");
+    root = t;
+    folder = root / "c";
+    std::filesystem::create_directories(folder);
+    if (!m.dos.mount('C', folder.string()).ok()) throw std::runtime_error("cannot mount C:");
+    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  }
+  ~ScratchDrive() {
+    // Files a test made read-only must go too.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+  ScratchDrive(const ScratchDrive&) = delete;
+  ScratchDrive& operator=(const ScratchDrive&) = delete;
+
+  template <typename ByteString>
+  void write(const std::string& name, const ByteString& bytes) const {
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes read(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+  // The names in C:\, in no particular order.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  std::filesystem::path root;
+  std::filesystem::path folder;
+};
 
 // The screen as the monitor showed it at the wait that ended the run.
 struct FinalScreen {

@@ -19,23 +19,14 @@ namespace viewer_test {
 using viewer_machine::Recorder;
 
 struct ViewerRun {
-  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
-    dir = std::filesystem::temp_directory_path() /
-          ("viewer_control_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    m.dos.mount('C', dir.string());
-    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)), drive(m), dir(drive.folder) {
     m.dos.stdout_sink = [this](std::string_view s) {
       out += s;
       print_ticks.push_back(m.hw.clock.ticks_elapsed());
     };
   }
-  ~ViewerRun() { std::filesystem::remove_all(dir); }
 
-  void file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
+  void file(const std::string& name, const std::string& bytes) { drive.write(name, bytes); }
 
   // Runs PIXORAM with a command tail; returns the frontend status (0: the program ended).
   int run(const std::string& tail, const std::string& script = {}) {
@@ -58,7 +49,8 @@ struct ViewerRun {
   }
 
   pc::Machine m;
-  std::filesystem::path dir;
+  viewer_machine::ScratchDrive drive;
+  const std::filesystem::path& dir;  // the host folder of C:
   std::string out;
   std::vector<uint64_t> print_ticks;
   uint64_t end_ticks = 0;

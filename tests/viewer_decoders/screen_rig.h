@@ -20,25 +20,16 @@ namespace decoders_test {
 enum class Kind { Ega, Dac, Direct };
 
 struct ScreenRun {
-  explicit ScreenRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
-    dir = std::filesystem::temp_directory_path() /
-          ("decoders_screen_" + std::to_string(::getpid()) + "_" +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    m.dos.mount('C', dir.string());
-    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  explicit ScreenRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)), drive(m) {
     m.dos.stdout_sink = [this](std::string_view s) { out += s; };
   }
-  ~ScreenRun() { std::filesystem::remove_all(dir); }
   ScreenRun(const ScreenRun&) = delete;
   ScreenRun& operator=(const ScreenRun&) = delete;
 
   // Writes `bytes` as C:\name, runs "PIXORAM C:\name switches" and keeps the screen of the
   // final wait. Returns the frontend status (3: it stopped in the wait for a key).
   int show(const std::string& name, const Bytes& bytes, const std::string& switches = {}) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    drive.write(name, bytes);
     viewer_machine::Recorder fe(m);
     std::string tail = "C:\\" + name;
     if (!switches.empty()) tail += " " + switches;
@@ -128,7 +119,7 @@ struct ScreenRun {
   }
 
   pc::Machine m;
-  std::filesystem::path dir;
+  viewer_machine::ScratchDrive drive;
   std::string out;
   pc::Frame frame;
   bool captured = false;

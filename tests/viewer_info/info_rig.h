@@ -58,22 +58,12 @@ inline void expect_page(const PageText& actual, const Layout& expected, const st
 }
 
 struct InfoRun {
-  explicit InfoRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
-    const std::string id = std::to_string(reinterpret_cast<uintptr_t>(this));
-    dir = std::filesystem::temp_directory_path() / ("viewer_info_" + id);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "c");
-    m.dos.mount('C', (dir / "c").string());
-    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
-    printer_file = dir / "lpt1.txt";
+  explicit InfoRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)), drive(m), dir(drive.root) {
+    printer_file = dir / "lpt1.txt";  // beside the drive, out of the viewer's sight
     m.hw.lpt.attach_file(0, printer_file.string());
   }
-  ~InfoRun() { std::filesystem::remove_all(dir); }
 
-  void file(const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir / "c" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  void file(const std::string& name, const Bytes& bytes) { drive.write(name, bytes); }
 
   // Runs PIXORAM with a command tail; returns the frontend status (0: the program ended).
   int run(const std::string& tail, const std::string& script) {
@@ -120,7 +110,8 @@ struct InfoRun {
   }
 
   pc::Machine m;
-  std::filesystem::path dir;
+  viewer_machine::ScratchDrive drive;
+  const std::filesystem::path& dir;  // the scratch folder; C: is its "c"
   std::filesystem::path printer_file;
   std::function<void(pc::Hardware&)> hook;
   std::vector<PageText> screens;

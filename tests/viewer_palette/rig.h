@@ -79,38 +79,14 @@ inline std::string screen_text(pc::Hardware& hw) { return viewer_machine::screen
 
 // The viewer run as a DOS process with drive C: on a folder of its own.
 struct ViewerRun {
-  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)) {
-    dir = std::filesystem::temp_directory_path() /
-          ("viewer_palette_" + std::to_string(::getpid()) + "_" +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    m.dos.mount('C', dir.string());
-    m.dos.install_program("C:\\PIXORAM.EXE", viewer::pixoram_program());
+  explicit ViewerRun(pc::MachineConfig cfg = {}) : m(std::move(cfg)), drive(m), dir(drive.folder) {
     m.dos.stdout_sink = [this](std::string_view text) { printed += text; };
   }
-  ~ViewerRun() {
-    std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec))
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir, ec);
-  }
 
-  void file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(dir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<uint8_t> read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    return out;
-  }
+  void file(const std::string& name, const std::vector<uint8_t>& bytes) { drive.write(name, bytes); }
+  std::vector<uint8_t> read(const std::string& name) const { return drive.read(name); }
+  bool exists(const std::string& name) const { return drive.exists(name); }
+  std::vector<std::string> names() const { return drive.names(); }
 
   int run(const std::string& tail, const std::string& script) {
     Frontend fe(m, script);
@@ -134,7 +110,8 @@ struct ViewerRun {
   }
 
   pc::Machine m;
-  std::filesystem::path dir;
+  viewer_machine::ScratchDrive drive;
+  const std::filesystem::path& dir;  // the host folder of C:
   std::string printed;  // what the viewer printed (its fatal messages)
   std::vector<std::string> screens;
   size_t events_left = 0;
