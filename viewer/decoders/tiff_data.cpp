@@ -16,6 +16,16 @@ namespace {
 
 enum class Member : uint8_t { Bit1, Bit4, Palette8, Direct8 };
 
+// The strings of an LZW code are a few bytes each: a loop beats a call into the library's
+// memmove, which the decoder would otherwise make twice per code.
+inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n > 16) {
+    std::copy_n(from, n, to);
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 // Takes the decoded bytes of the picture one by one and hands every complete row over.
 class RowBuilder {
  public:
@@ -78,7 +88,7 @@ class RowBuilder {
     }
     while (n > 0) {
       const uint32_t take = std::min(n, row_bytes_ - in_row_);
-      std::copy_n(bytes, take, pixels_.begin() + pixel_);
+      copy_bytes(pixels_.data() + pixel_, bytes, take);
       pixel_ += take;
       in_row_ += take;
       bytes += take;
@@ -280,7 +290,7 @@ class TiffLzw {
     if (next_ >= kEntries) return;
     uint32_t len = d_.tiff_lzw_length[prefix];
     uint8_t* store = d_.tiff_lzw_store.data();
-    std::copy_n(store + d_.tiff_lzw_offset[prefix], len, store + store_next_);
+    copy_bytes(store + store_next_, store + d_.tiff_lzw_offset[prefix], len);
     store[store_next_ + len] = byte;
     d_.tiff_lzw_offset[next_] = static_cast<uint16_t>(store_next_);
     d_.tiff_lzw_length[next_] = static_cast<uint16_t>(len + 1);
