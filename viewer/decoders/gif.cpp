@@ -62,6 +62,7 @@ class GifImage {
       first_[i] = last_[i] = static_cast<uint8_t>(i);
       prefix_[i] = kNoCode;
       length_[i] = 1;
+      short_[i] = static_cast<uint8_t>(i);
     }
     // A stream may start without a clear code: begin with the table a clear code sets up.
     reset_table();
@@ -71,6 +72,7 @@ class GifImage {
     uint8_t* const last = last_.data();
     uint8_t* const first = first_.data();
     uint16_t* const length = length_.data();
+    uint64_t* const short_string = short_.data();
     uint8_t* const row = row_.data();
     uint16_t next = next_, limit = limit_, prev = prev_;
     uint32_t bits = width_bits_;
@@ -96,36 +98,39 @@ class GifImage {
         bits = width_bits_;
         continue;
       }
-      if (code < next) {
-        if (prev != kNoCode && next < kTableSize) {
-          prefix[next] = prev;
-          last[next] = first[code];
-          first[next] = first[prev];
-          length[next] = static_cast<uint16_t>(length[prev] + 1);
-          if (++next >= limit && bits < 12) {
-            ++bits;
-            limit = static_cast<uint16_t>(limit * 2u);
-          }
-        }
-      } else {
-        // Only the code about to be made (KwKwK) can stand undefined in a sound stream.
-        if (code != next || prev == kNoCode || next >= kTableSize) return;
+      // The new entry is the previous string plus the first byte of this one (of the
+      // previous one itself when this is the code about to be made, KwKwK).
+      const bool defined = code < next;
+      if (!defined && (code != next || prev == kNoCode)) return;  // no sound stream has it
+      if (prev != kNoCode && next < kTableSize) {
+        const uint8_t added = first[defined ? code : prev];
+        const uint32_t prev_length = length[prev];
         prefix[next] = prev;
-        last[next] = first[prev];
+        last[next] = added;
         first[next] = first[prev];
-        length[next] = static_cast<uint16_t>(length[prev] + 1);
+        length[next] = static_cast<uint16_t>(prev_length + 1);
+        if (prev_length < 8)
+          short_string[next] = short_string[prev] | uint64_t{added} << (8 * prev_length);
         if (++next >= limit && bits < 12) {
           ++bits;
           limit = static_cast<uint16_t>(limit * 2u);
         }
+      } else if (!defined) {
+        return;  // the table is full: nothing can be about to be made
       }
       prev = code;
       const uint32_t n = length[code];
       if (n < pixels_left) {
         // The whole string falls inside the current row and does not finish it: write it
-        // there directly, last byte first.
-        uint8_t* out = row + column + n;
-        for (uint16_t c = code; c != kNoCode; c = prefix[c]) *--out = last[c];
+        // there directly, as one word when it is short (the row has room past its end for
+        // what the word carries beyond the string, and later strings write over that),
+        // else last byte first along the prefixes.
+        if (n <= 8) {
+          std::memcpy(row + column, &short_string[code], 8);
+        } else {
+          uint8_t* out = row + column + n;
+          for (uint16_t c = code; c != kNoCode; c = prefix[c]) *--out = last[c];
+        }
         column += n;
         pixels_left -= n;
         continue;
@@ -276,6 +281,8 @@ class GifImage {
   std::array<uint8_t, kTableSize> last_{};
   std::array<uint8_t, kTableSize> first_{};
   std::array<uint16_t, kTableSize> length_{};
+  // The whole string of each code of up to 8 bytes, first byte lowest.
+  std::array<uint64_t, kTableSize> short_{};
   std::array<uint8_t, kTableSize> stack_{};
   uint8_t m_ = 0;
   uint16_t clear_ = 0, next_ = 0, limit_ = 0, prev_ = kNoCode;
