@@ -2,6 +2,7 @@
 // families (none, PackBits, LZW) that feed one shared row builder.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "viewer/control/viewer.h"
@@ -16,14 +17,19 @@ namespace {
 
 enum class Member : uint8_t { Bit1, Bit4, Palette8, Direct8 };
 
-// The strings of an LZW code are a few bytes each: a loop beats a call into the library's
-// memmove, which the decoder would otherwise make twice per code.
+// The strings of an LZW code are a few bytes each: one 8-byte move beats a call into the
+// library's memmove, which the decoder would otherwise make twice per code. Both buffers
+// have room for the 8 bytes past the end of what is copied, and what lands there beyond
+// the string is written over by what follows it.
+constexpr uint32_t kCopySlack = 8;
 inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
-  if (n > 16) {
-    std::copy_n(from, n, to);
+  if (n <= kCopySlack) {
+    uint8_t word[kCopySlack];
+    std::memcpy(word, from, kCopySlack);
+    std::memcpy(to, word, kCopySlack);
     return;
   }
-  for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+  std::copy_n(from, n, to);
 }
 
 // Takes the decoded bytes of the picture one by one and hands every complete row over.
@@ -41,7 +47,7 @@ class RowBuilder {
       case Member::Bit4: row_bytes_ = (uint32_t{width_} + 1) / 2; break;
       default: row_bytes_ = uint32_t{width_} * spp_; break;
     }
-    pixels_.assign(member == Member::Direct8 ? 3u * width_ : width_, 0);
+    pixels_.assign((member == Member::Direct8 ? 3u * width_ : width_) + kCopySlack, 0);
     if (member == Member::Bit1 || member == Member::Bit4) planes_.assign(4200, 0);
   }
 
