@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
     const double theirs = r.tool.empty() ? -1 : time_command(r.theirs, repeats);
     if (ours < 0 || theirs <= 0) {
       ++unmeasured;
-      std::printf("%-20s %12s %12s %8s  %s: could not measure (%s)\n", r.what,
-                  ours < 0 ? "failed" : "-", "-", "-", r.tool_name,
+      const std::string ours_text = ours < 0 ? "failed" : std::to_string(ours).substr(0, 6);
+      std::printf("%-20s %12s %12s %8s  %s: could not measure (%s)\n", r.what, ours_text.c_str(), "-",
+                  "-", r.tool_name,
                   ours < 0 ? "pixoram failed" : r.tool.empty() ? "not installed" : "the tool failed");
       continue;
     }
