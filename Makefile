@@ -26,7 +26,7 @@ bench: build
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPT_SANITIZE=ON"
+	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPT_SANITIZE=ON $(CMAKE_FLAGS)"
 
 clean:
-	rm -rf build build-asan build-clang build-fuzz
+	rm -rf build build-asan build-fuzz
