@@ -4,9 +4,7 @@
 #include "manager/batch/options_panel.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "manager/batch/batch_line.h"
 #include "manager/boxes/boxes.h"
@@ -500,14 +498,10 @@ void mouse_input(ManagerState& s, OptionsPanel& p, const ui::MouseReading& r) {
 }  // namespace
 
 OptionsPanel& options_panel(ManagerState& s) {
-  // One panel per run state. The run state has no slot for it, so the panels are kept
-  // beside the run states they belong to; the main screen's panel-open flag decides
-  // whether a panel found here is the live one.
-  static std::mutex guard;
-  static std::map<const ManagerState*, std::unique_ptr<OptionsPanel>> panels;
-  std::lock_guard<std::mutex> lock(guard);
-  auto& slot = panels[&s];
-  if (!slot) slot = std::make_unique<OptionsPanel>();
+  // One panel per run; the main screen's panel-open flag decides whether the panel kept
+  // here is the live one.
+  auto& slot = s.options_panel;
+  if (!slot) slot = std::make_shared<OptionsPanel>();
   if (!s.focus.options_panel_open && slot->open) *slot = OptionsPanel{};
   return *slot;
 }

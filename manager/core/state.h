@@ -20,6 +20,12 @@
 
 namespace manager {
 
+// Dialog state kept for the whole run by the folders that own the dialogs; the run state
+// only holds it, so core needs none of their headers.
+namespace find { struct DialogState; }
+namespace batch { struct OptionsPanel; }
+namespace fileops { struct FilterState; }
+
 inline constexpr int kVisibleRows = 13;
 inline constexpr int kMaxBatchRows = 500;
 inline constexpr int kMaxLeftFiles = 500;
@@ -150,6 +156,11 @@ struct ManagerState {
   std::string drive_list;  // drive letters found at the last directory read
   bool screen_drawn = false;
   uint16_t open_handle = 0;  // the file handle in use, closed by the exit path
+  // What the File Find, options panel and File Filter dialogs remember from one opening to
+  // the next; each made at its first opening by the folder that owns it.
+  std::shared_ptr<find::DialogState> find_dialog;
+  std::shared_ptr<batch::OptionsPanel> options_panel;
+  std::shared_ptr<fileops::FilterState> filter_dialog;
 
   ui::Input& input() { return tk.input; }
   FileBox& box(BoxSide s) { return s == BoxSide::Left ? left_box : right_box; }

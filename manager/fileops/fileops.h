@@ -28,9 +28,8 @@ struct FilterState {
 // pattern that matches no ordinary file.
 std::vector<std::string> build_pattern_list(const FilterState& f);
 
-// The filter a pattern list stands for: what the dialog shows when it opens. (The run
-// state has no place of its own for the dialog yet, so the pattern list is what carries
-// the filter from one opening to the next.)
+// The filter a pattern list stands for: what the dialog shows at its first opening in a
+// run (later openings show the run's own filter state).
 FilterState filter_from_patterns(const std::vector<std::string>& patterns);
 
 // Why a name part is refused, or empty when it is a DOS name with wildcards.

@@ -1,4 +1,5 @@
 // The File Filter dialog: which picture types (and which names of each) the left box lists.
+#include <memory>
 #include <string_view>
 
 #include "manager/boxes/boxes.h"
@@ -371,7 +372,10 @@ void file_filter(ManagerState& s, FilterState& f) { FilterDialog(s, f).run(); }
 
 namespace manager {
 void file_filter_dialog(ManagerState& s) {
-  fileops::FilterState f = fileops::filter_from_patterns(s.patterns);
-  fileops::file_filter(s, f);
+  // Made from the pattern list at the first opening, then kept for the run: ticks, the name
+  // parts of unticked types and the focus all come back at the next opening.
+  if (!s.filter_dialog)
+    s.filter_dialog = std::make_shared<fileops::FilterState>(fileops::filter_from_patterns(s.patterns));
+  fileops::file_filter(s, *s.filter_dialog);
 }
 }  // namespace manager

@@ -24,11 +24,10 @@ struct DialogState {
   int focus = 0;
 };
 
-// The dialog state of one run of the manager. The run state has no member for it, so it
-// is kept beside it, by the run state's address; a run that ends forgets it, so that a
-// later run at the same address starts from the initial state.
+// The dialog state of one run of the manager, made at the first opening.
 DialogState& dialog_state(ManagerState& s);
-void forget_dialog_state(const ManagerState& s);
+// Makes the next opening start from the first-opening state again.
+inline void forget_dialog_state(ManagerState& s) { s.find_dialog.reset(); }
 
 // The File Find dialog (the Find Files button).
 void run_find_dialog(ManagerState& s);

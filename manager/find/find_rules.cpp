@@ -1,6 +1,6 @@
 // The File Find pieces that are pure rules: search string, path display, row texts.
 #include <algorithm>
-#include <map>
+#include <memory>
 
 #include "manager/batch/colour_count.h"
 #include "manager/boxes/boxes.h"
@@ -9,15 +9,10 @@
 
 namespace manager::find {
 
-namespace {
-std::map<const ManagerState*, DialogState>& dialog_states() {
-  static std::map<const ManagerState*, DialogState> states;
-  return states;
+DialogState& dialog_state(ManagerState& s) {
+  if (!s.find_dialog) s.find_dialog = std::make_shared<DialogState>();
+  return *s.find_dialog;
 }
-}  // namespace
-
-DialogState& dialog_state(ManagerState& s) { return dialog_states()[&s]; }
-void forget_dialog_state(const ManagerState& s) { dialog_states().erase(&s); }
 
 namespace {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -187,4 +187,32 @@ TEST(FileopsFilter, FocusKeys) {
   }
 }
 
+// The button's dialog keeps its state for the run: what Esc left (a type unticked, the
+// name part of that unticked type, the focus) is what the next opening shows, and the
+// left box is as it was.
+TEST(FileopsFilter, RemembersBetweenOpenings) {
+  FilterRig rig;
+  std::vector<std::string> shots;
+  uint8_t tif_brackets = 0;
+  rig.key(key::kDown);   // GIF box
+  rig.type(" ");         // GIF off
+  rig.key(key::kRight);  // GIF name
+  rig.key(key::kDel);
+  rig.type("SUN*");
+  rig.key(key::kTab);    // TIF box
+  rig.key(key::kEsc);
+  ASSERT_TRUE(rig.run([&] { manager::file_filter_dialog(rig.s); }));
+  EXPECT_EQ(rig.s.patterns, std::vector<std::string>{"*.*"});
+  EXPECT_TRUE(rig.lists("a        gif"));
+
+  rig.shot(shots);
+  rig.then([&](pc::Hardware&) { tif_brackets = rig.attr(9, 30); });
+  rig.key(key::kEsc);
+  ASSERT_TRUE(rig.run([&] { manager::file_filter_dialog(rig.s); }));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].substr(7 * 81 + 30, 17), "[ ] SUN*    .GIF ");
+  EXPECT_EQ(shots[0].substr(5 * 81 + 30, 7), "[*] All");
+  EXPECT_EQ(tif_brackets, rig.s.tk.slot(ui::slot::kFileFindSelected));
+}
+
 }  // namespace

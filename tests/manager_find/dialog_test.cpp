@@ -25,7 +25,6 @@ struct FindRig : StateRig {
     s.critical = std::make_unique<doserror::CriticalErrorWindow>(s.tk, doserror::CriticalErrorSettings{});
     s.critical->install();
     manager::read_directory(s);
-    manager::find::forget_dialog_state(s);
   }
   std::vector<std::string> rows() {
     std::vector<std::string> v;
