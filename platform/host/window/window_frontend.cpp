@@ -167,23 +167,26 @@ std::string WindowFrontend::open() {
 }
 
 void WindowFrontend::open_audio() {
-  // The sound libraries tell standard error about every device they look for and miss; a
-  // machine without sound just runs silent. Their complaints are not heard while the
-  // device opens: only this thread's own libraries write then, and the window's messages
-  // are collected for the end of the run rather than written.
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec want{}, have{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 1024;
-  want.callback = &Sdl::audio_callback;
-  want.userdata = sdl_.get();
-  sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  // No sound device is no reason to stop: the program runs silent.
-  if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
-  sdl_->audio_ready.store(true);
+  {
+    // The sound libraries tell standard error about every device they look for and miss; a
+    // machine without sound just runs silent. Their complaints are not heard while the
+    // device opens; the window's own lines wait for the end of the opening meanwhile.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = kSampleRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      want.callback = &Sdl::audio_callback;
+      want.userdata = sdl_.get();
+      sdl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      // No sound device is no reason to stop: the program runs silent.
+      if (sdl_->audio) SDL_PauseAudioDevice(sdl_->audio, 0);
+    }
+  }
+  // Set once standard error is back: the frontend writes to it again from here on.
+  sdl_->audio_ready.store(true, std::memory_order_release);
 }
 
 void WindowFrontend::set_subject(const std::string& subject) {
@@ -211,8 +214,12 @@ std::string WindowFrontend::save_screenshot() {
                     options_.shot_dir + "\n";
     set_title(title() + " - cannot write a screenshot");
   } else {
-    // Said at once: the user is looking for the file now, not when the program ends.
-    std::fprintf(stderr, "%s: screenshot saved as %s\n", options_.title.c_str(), path.c_str());
+    // Said at once: the user is looking for the file now, not when the program ends; but
+    // not into the silence kept while the sound device opens, then it waits for the end.
+    if (sdl_->audio_opener.joinable() && !sdl_->audio_ready.load())
+      stderr_text_ += "screenshot saved as " + path + "\n";
+    else
+      std::fprintf(stderr, "%s: screenshot saved as %s\n", options_.title.c_str(), path.c_str());
     set_title(title() + " - saved " + path);
   }
   note_shown_ = true;
@@ -235,15 +242,19 @@ void WindowFrontend::trace_frame(const Frame& f) {
 
 int WindowFrontend::run(const std::function<void()>& fn) {
   ScopedHost attach(m_.hw, this);
+  int status = 0;
   try {
     force_present_ = true;
     present();
     fn();
   } catch (const HostStop& stop) {
     if (!stop.message.empty()) stderr_text_ += stop.message + "\n";
-    return stop.exit_status;
+    status = stop.exit_status;
   }
-  return 0;
+  // Standard error is quiet while the sound device opens; the run's own lines must not be
+  // written into that silence.
+  if (sdl_->audio_opener.joinable()) sdl_->audio_opener.join();
+  return status;
 }
 
 void WindowFrontend::render() {
