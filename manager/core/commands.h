@@ -40,8 +40,8 @@ void file_filter_dialog(ManagerState& s);                    // 5  [fileops]
 void help_pages(ManagerState& s);                            // 6  [help]
 void open_options_panel(ManagerState& s);                    // 7  [batch]
 void colour_scheme_editor(ManagerState& s);                  // 8  [settings]
-// Loads one batch file (a DOS path) into the right box; the shell calls it for every
-// selected left-box file whose extension is "bat", in selection order.
+// Loads one batch file (a DOS path) into the right box as a Load Batch command of its own.
+// The button loads all its selected "bat" files as one command (batch::load_batch_files).
 void load_batch_file(ManagerState& s, std::string_view dos_path);  // 9 [batch]
 void save_batch(ManagerState& s);                            // 10 [batch]
 void find_files(ManagerState& s);                            // 13 [find]

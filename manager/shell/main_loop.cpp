@@ -2,7 +2,9 @@
 // buttons with their preconditions; Clear; opening a drive or directory.
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "manager/batch/batch.h"
 #include "manager/boxes/boxes.h"
 #include "manager/boxes/rows.h"
 #include "manager/core/commands.h"
@@ -271,13 +273,16 @@ void load_selected_batches(ManagerState& s) {
   s.tk.show_wait_box();
   std::string dir = current_path(s);
   if (dir.back() != '\\') dir.push_back('\\');
-  const std::vector<uint16_t> chosen = s.left_box.selection;
-  for (uint16_t r : chosen) {
+  // One command over all the chosen files: only its first picture line replaces the right
+  // box's selection, so the missing pictures of every file come back selected.
+  std::vector<std::string> paths;
+  for (uint16_t r : s.left_box.selection) {
     if (r == 0 || r >= s.left_box.rows.size()) continue;
     const FileEntry& e = s.left_box.rows[r];
     if (extension_of(e) != "bat") continue;
-    load_batch_file(s, dir + name_from_column(e.name_column()));
+    paths.push_back(dir + name_from_column(e.name_column()));
   }
+  batch::load_batch_files(s, paths);
   s.tk.close_box();
   clear_selection(s, s.left_box);
   draw_rows(s, s.left_box);

@@ -138,4 +138,26 @@ TEST(Exit, GivesBackTheFiftyRowScreenTheDriveAndTheDirectory) {
   EXPECT_TRUE(run.last.text.cursor_visible);
 }
 
+// Load Batch over two files is one command: only its first picture line replaces the
+// right box's selection, so the missing pictures of both files come back selected.
+TEST(BatchList, LoadBatchOfTwoFilesSelectsTheMissingPicturesOfBoth) {
+  Rig rig("vga", no_mouse());
+  rig.add_file("here.gif", "1234");
+  rig.add_file("a.bat", "pixoram gone1.gif /c\r\npixoram here.gif\r\n");
+  rig.add_file("b.bat", "pixoram here.gif /t5\npixoram gone2.gif\n");
+  // Rows: C:, a.bat, b.bat, here.gif, ...
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"key Down", "key Ins", "key Ins", "key Home", "key Right", "key Right",
+                                        "key Enter"}));
+  ASSERT_EQ(run.status, 3);
+  EXPECT_EQ(right_line(run.last, 0), " gone1    gif ") << run.last.dump();
+  EXPECT_EQ(right_line(run.last, 3), " gone2    gif ");
+  EXPECT_EQ(status(run.last, 22, 59), "2 files selected");
+  // Row 6 is under the cursor: its foreground tells.
+  const auto fore = [&](int r) { return run.last.attr(r, 61) & 0x0F; };
+  EXPECT_EQ(fore(6), colour(slot::kFilesSelected) & 0x0F);
+  EXPECT_EQ(fore(9), colour(slot::kFilesSelected) & 0x0F);
+  EXPECT_NE(fore(7), colour(slot::kFilesSelected) & 0x0F);
+}
+
 }  // namespace
