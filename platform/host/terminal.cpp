@@ -72,6 +72,26 @@ uint8_t xterm_256_index(uint32_t rgb) {
   return static_cast<uint8_t>(16 + 36 * sr + 6 * sg + sb);
 }
 
+uint8_t ansi_16_index(uint32_t rgb) {
+  // The sixteen colours as terminals commonly show them (the VGA text palette).
+  static constexpr uint32_t kAnsi[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                         0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                         0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  int best = 0;
+  long best_error = -1;
+  for (int i = 0; i < 16; ++i) {
+    const long dr = static_cast<long>((rgb >> 16) & 0xFF) - static_cast<long>((kAnsi[i] >> 16) & 0xFF);
+    const long dg = static_cast<long>((rgb >> 8) & 0xFF) - static_cast<long>((kAnsi[i] >> 8) & 0xFF);
+    const long db = static_cast<long>(rgb & 0xFF) - static_cast<long>(kAnsi[i] & 0xFF);
+    const long e = dr * dr + dg * dg + db * db;
+    if (best_error < 0 || e < best_error) {
+      best = i;
+      best_error = e;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
 HalfBlockPicture half_block_picture(const Frame& f, int term_columns, int term_rows) {
   HalfBlockPicture p;
   if (f.width <= 0 || f.height <= 0 || term_columns <= 0 || term_rows <= 0) return p;
@@ -280,11 +300,16 @@ void TerminalFrontend::draw_graphics() {
   }
   auto colour = [&](bool fg, uint32_t rgb) {
     char buf[32];
-    if (truecolor_)
+    if (truecolor_) {
       std::snprintf(buf, sizeof buf, "\033[%d;2;%u;%u;%um", fg ? 38 : 48, (rgb >> 16) & 0xFF,
                     (rgb >> 8) & 0xFF, rgb & 0xFF);
-    else
+    } else if (COLORS >= 256) {
       std::snprintf(buf, sizeof buf, "\033[%d;5;%um", fg ? 38 : 48, xterm_256_index(rgb));
+    } else {
+      // A terminal of sixteen colours: the nearest of them (the bright ones on 90-97, 100-107).
+      const int i = ansi_16_index(rgb);
+      std::snprintf(buf, sizeof buf, "\033[%dm", (fg ? 30 : 40) + (i & 7) + (i >= 8 ? 60 : 0));
+    }
     out += buf;
   };
   // Only the cells that changed, each run of them after one cursor move.

@@ -5,7 +5,8 @@
 // Graphics modes are drawn as terminal picture viewers draw pictures: each character cell
 // is two pixels one above the other, an upper half block in the top pixel's colour on the
 // bottom pixel's colour, 24-bit colour when the terminal says it has it ($COLORTERM
-// truecolor or 24bit), else the 256-colour palette. The screen is scaled to fit the
+// truecolor or 24bit), else the 256-colour palette (the nearest of 16 colours on a
+// terminal that has no more). The screen is scaled to fit the
 // terminal at the monitor's 4:3 shape (a cell counted twice as tall as wide), each pixel
 // the average of the screen pixels it covers, and redrawn as the screen changes (fades
 // included), at most every kGraphicsInterval and only the cells that changed, so a slow
@@ -39,6 +40,8 @@ struct HalfBlockPicture {
 HalfBlockPicture half_block_picture(const Frame& frame, int term_columns, int term_rows);
 // The xterm 256-colour index nearest to an RGB colour (the 6x6x6 cube or the grey ramp).
 uint8_t xterm_256_index(uint32_t rgb);
+// The nearest of the sixteen terminal colours, in ANSI order (1 red, 4 blue, 8-15 bright).
+uint8_t ansi_16_index(uint32_t rgb);
 // The name of a curses key, for the key-name table (empty when it has none): is_key tells
 // a KEY_ code from a character.
 std::string curses_key_name(uint32_t ch, bool is_key);

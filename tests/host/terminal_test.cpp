@@ -60,7 +60,7 @@ TEST(HostTerminal, EachHalfIsTheAverageOfTheScreenPixelsItCovers) {
   EXPECT_EQ(p.upper[3], (0xFFu * 3 / 4) << 16 | (0xFFu * 3 / 4) << 8 | 0xFFu);
 }
 
-TEST(HostTerminal, Nearest256ColourIndex) {
+TEST(HostTerminal, NearestTerminalColours) {
   struct Case {
     uint32_t rgb;
     int index;
@@ -70,6 +70,11 @@ TEST(HostTerminal, Nearest256ColourIndex) {
       {0x808080, 244}, {0x5F87AF, 67}, {0x121212, 233},
   };
   for (const auto& c : cases) EXPECT_EQ(xterm_256_index(c.rgb), c.index) << std::hex << c.rgb;
+  // Sixteen colours only: ANSI order, red before blue, bright ones from 8.
+  EXPECT_EQ(ansi_16_index(0xC00000), 1);
+  EXPECT_EQ(ansi_16_index(0x0000B0), 4);
+  EXPECT_EQ(ansi_16_index(0xF0F0F0), 15);
+  EXPECT_EQ(ansi_16_index(0x101010), 0);
 }
 
 TEST(HostTerminal, CursesKeysGoThroughTheKeyNameTable) {
