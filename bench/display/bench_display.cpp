@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
     pc::Machine m;
     pc::Process process{m, 0x1000, "", ""};
     viewer::Viewer v(process);
-    v.control.on_fatal = [](uint8_t e) {
-      std::fprintf(stderr, "mode set failed with error %u\n", e);
-      throw e;
+    v.control.on_fatal = [](viewer::FatalError e) {
+      std::fprintf(stderr, "mode set failed with error %u\n", static_cast<unsigned>(e));
+      throw static_cast<uint8_t>(e);
     };
     v.display.picture.width = kWidth;
     v.display.picture.height = kHeight;
