@@ -569,10 +569,16 @@ void options_panel_input(ManagerState& s, uint16_t key, const ui::MouseReading& 
 }
 
 void options_panel_restart(ManagerState& s) {
+  options_panel_store(s);
+  options_panel_start_again(s);
+}
+
+void options_panel_store(ManagerState& s) { batch::options_store_shown(s); }
+
+void options_panel_start_again(ManagerState& s) {
   if (!s.focus.options_panel_open) return;
   batch::OptionsPanel& p = batch::options_panel(s);
   if (!p.open) return;
-  batch::store_switches(s);
   batch::fill_row_3(s);
   p.position = 0;
   batch::show_entry(s, p);

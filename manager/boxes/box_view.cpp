@@ -333,6 +333,8 @@ void move_selected_to_marker(ManagerState& s) {
   if (box.row_count <= kVisibleRows) {
     while (ip > 0 && ip < box.rows.size() && box.rows[ip].is_blank()) --ip;
   }
+  // An open options panel keeps its edits in the entry it shows before that entry moves.
+  options_panel_store(s);
   insert_move(box.rows, s.batch, box.selection, ip);
   s.tk.close_box();
   s.focus.insert_mode = false;
@@ -342,6 +344,7 @@ void move_selected_to_marker(ManagerState& s) {
   draw_rows(s, box);
   update_status(s, box);
   set_main_pointer_limits(s);
+  options_panel_start_again(s);
 }
 
 void set_main_pointer_limits(ManagerState& s) {

@@ -58,6 +58,12 @@ void options_panel_input(ManagerState& s, uint16_t key, const ui::MouseReading& 
 // first selected entry. Every command that changes the right box's selection while the
 // panel is open calls this first. A no-op when the panel is closed.
 void options_panel_restart(ManagerState& s);
+// Stores the panel's switches into the entry it shows (when it is still there), for a
+// command about to move or change the right box's rows; a no-op when the panel is closed.
+void options_panel_store(ManagerState& s);
+// Brings an open panel back to the first selected entry without storing: for after such a
+// command, which stored first.
+void options_panel_start_again(ManagerState& s);
 
 }  // namespace manager
 

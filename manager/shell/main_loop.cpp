@@ -358,8 +358,9 @@ void dispatch_button(ManagerState& s, int index) {
 void clear_batch_selection(ManagerState& s) {
   FileBox& box = s.right_box;
   if (s.focus.options_panel_open) {
-    options_panel_draw(s);
+    // Row 3 is cleared first: the panel shows its picture's name there.
     fill_desktop(s, 3, 1, 40);
+    options_panel_draw(s);
   }
   const std::size_t removed = box.selection.size();
   for (uint16_t r : box.selection) {
@@ -442,10 +443,14 @@ void main_loop(ManagerState& s) {
       fill_desktop(s, 2, 0, 78);
     }
     if (s.focus.options_panel_open && !s.focus.options_panel_drawn) {
+      // Row 3 is refilled before the panel is drawn, so the picture name it shows there
+      // stays on the screen.
+      {
+        PointerHidden ph(s);
+        fill_desktop(s, 3, 1, 40);
+      }
       options_panel_draw(s);
       s.focus.options_panel_drawn = true;
-      PointerHidden ph(s);
-      fill_desktop(s, 3, 1, 40);
     }
     if (s.focus.zone == FocusZone::LeftBox && s.focus.insert_mode) {
       s.focus.insert_mode = false;

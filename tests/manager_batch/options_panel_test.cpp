@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "manager/batch/options_panel.h"
+#include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "tests/manager_batch/batch_rig.h"
 
@@ -130,6 +131,25 @@ TEST(OptionsPanel, StoresOnlyIntoTheEntryItStillShows) {
   rig.press(key::kEnter);
   manager::options_panel_restart(rig.s);
   EXPECT_EQ(rig.switches(2), "/C");
+}
+
+// Insert moves the rows under an open panel: what was edited is stored into the entry it
+// was made for before the move, and the panel starts again on the (now empty) selection.
+TEST(OptionsPanel, InsertStoresBeforeTheRowsMove) {
+  PanelRig rig;
+  rig.open();
+  rig.press(key::kHome);
+  rig.press(key::kEnter);  // C on entry 1 (a), not stored yet
+  rig.s.focus.insert_mode = true;
+  rig.s.right_box.current_row = 3;
+  rig.s.right_box.cursor_line = 2;
+  manager::move_selected_to_marker(rig.s);
+  std::string a_switches = "not found";
+  for (int r = 1; r <= 3; ++r)
+    if (rig.s.right_box.rows[static_cast<std::size_t>(r)].text() == " a        gif ") a_switches = rig.switches(r);
+  EXPECT_EQ(a_switches, "/C/T005");
+  EXPECT_TRUE(rig.panel().no_entry);
+  EXPECT_EQ(rig.text(3, 1, 40), std::string(40, '\xB0'));
 }
 
 TEST(OptionsPanel, ModeListChoosesAnOfferedMode) {

@@ -59,6 +59,10 @@ TEST(WholeRun, BuildEditSavePreviewAndRunTheSlideShow) {
   const auto steps = add + select_right + options + save + preview;
   const program_rig::Run run = rig.run("TAM.EXE", "", script(steps));
   EXPECT_EQ(run.status, 3) << run.messages;
+  // The panel shows its picture's full name on row 3 while it is open.
+  const program_rig::Screen* panel = run.after_events(add.size() + select_right.size() + 5);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->row(3, 1, 16), "\xB0" "C:\\PICS\\one.pcx") << panel->dump();
   ASSERT_TRUE(rig.exists("PICS/SHOW.BAT")) << run.last.dump();
   EXPECT_EQ(rig.read_file("PICS/SHOW.BAT"),
             "PIXORAM C:\\PICS\\one.pcx /T200\r\nPIXORAM C:\\PICS\\two.pcx /T200\r\n");
