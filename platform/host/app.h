@@ -3,15 +3,21 @@
 //
 // A host command line is host options first, then the DOS command tail exactly as a DOS
 // user would type it. Host options start with "--"; the first word that does not (or a
-// lone "--") begins the DOS command line. Words of the DOS command line that name host
-// paths (the rule is Dos::host_path_rule()) are turned into DOS paths on a mounted drive;
-// when several of them name host files (shell globbing) the program runs once per file in
-// the same machine, the other words kept as they stand.
+// lone "--") begins the DOS command line; a host option after it is refused. Words of the
+// DOS command line that name host paths (the rule is Dos::host_path_rule(); switches may be
+// glued on, pic.gif/u) are turned into DOS paths on a mounted drive; when several of them
+// name host files (shell globbing) the program runs once per file in the same machine, the
+// other words kept as they stand. A batch file given by host path runs with its own folder
+// as drive C:.
+//
+// host_main's steps: parse the options, choose the display, build the machine, mount the
+// drives, make the DOS tails, and run them on one Frontend (window, terminal or headless).
 //
 // Exit status: the DOS program's exit code; 2 for a host problem (bad option, no display,
 // unreadable mount or script, a screenshot that cannot be written), each with one line on
 // standard error; 3 when the program waits for input that will not come (a used-up script,
-// a screen that ignores --screenshot's Esc); 4 when the virtual time limit is reached.
+// a screen that ignores --screenshot's Esc); 4 when the virtual time limit is reached;
+// 128 + the signal when SIGINT or SIGTERM ended the run (130, 143).
 #include <string>
 #include <utility>
 #include <vector>
