@@ -13,6 +13,7 @@
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/copy.h"
+#include "manager/fileops/replace.h"
 #include "shared/ui/input.h"
 
 namespace manager {
@@ -25,7 +26,6 @@ constexpr uint16_t kErrFileNotFound = 2;
 constexpr uint16_t kErrPathNotFound = 3;
 constexpr uint16_t kErrNoMoreFiles = 0x12;
 constexpr uint16_t kErrFileExists = 0x50;
-constexpr uint16_t kErrAccessDenied = 5;
 
 // The DOS current directory in path-line form: "C:\PICS" or "C:\".
 std::string current_directory(pc::Machine& m) {
@@ -110,17 +110,6 @@ class TemporaryFile {
   bool open_ = false;
   std::string path_;
 };
-
-// Renames `from` to a free name in `folder`; the new name, or empty.
-std::string move_aside(pc::Machine& m, const std::string& from, const std::string& folder) {
-  for (int n = 0; n < 1000; ++n) {
-    const std::string name = folder + "TAM$" + std::to_string(1000 + n).substr(1) + ".OLD";
-    const pc::DosResult r = m.dos.rename(from, name);
-    if (r.ok()) return name;
-    if (r.ax != kErrAccessDenied) return {};
-  }
-  return {};
-}
 
 enum class Step : uint8_t { Edit, Done };
 
@@ -296,18 +285,8 @@ class SaveBatchRun {
     }
 
     // Put it in place: the old file aside, the new one onto its name, the old one gone.
-    std::string aside;
-    const pc::DosResult present = m_.dos.get_attributes(name);
-    if (present.ok()) {
-      aside = move_aside(m_, name, folder);
-      if (aside.empty()) return fail(SaveError::CannotCreate);
-    }
-    if (!m_.dos.rename(temp.path(), name).ok()) {
-      if (!aside.empty()) m_.dos.rename(aside, name);
-      return fail(SaveError::CannotCreate);
-    }
+    if (!fileops::put_file_in_place(m_, temp.path(), name).ok()) return fail(SaveError::CannotCreate);
     temp.keep();
-    if (!aside.empty()) m_.dos.remove(aside);
 
     s_.tk.input.show_pointer();
     rescan_after_viewer(s_);

@@ -1,4 +1,5 @@
 #include "manager/fileops/copy.h"
+#include "manager/fileops/replace.h"
 
 #include <array>
 #include <cstdio>
@@ -74,8 +75,6 @@ uint8_t destination_drive(std::string_view destination) {
   }
   return 0;  // the default drive
 }
-
-bool exists(pc::Machine& m, std::string_view path) { return m.dos.get_attributes(path).ok(); }
 
 }  // namespace
 
@@ -205,14 +204,7 @@ pc::DosResult ReplacementFile::commit() {
     s_.m.dos.close(handle_);
     open_ = false;
   }
-  if (exists(s_.m, destination_)) {
-    const pc::DosResult r = s_.m.dos.remove(destination_);
-    if (!r.ok()) {
-      discard();
-      return r;
-    }
-  }
-  const pc::DosResult r = s_.m.dos.rename(temp_, destination_);
+  const pc::DosResult r = put_file_in_place(s_.m, temp_, destination_);
   if (!r.ok()) {
     discard();
     return r;

@@ -80,8 +80,9 @@ class ReplacementFile {
   pc::DosResult create(std::string_view destination);
   uint16_t handle() const { return handle_; }
   const std::string& temporary_path() const { return temp_; }
-  // Closes the temporary file, removes the destination when it exists and renames the
-  // temporary file onto its name. On failure the temporary file is removed.
+  // Closes the temporary file and puts it in place of the destination (put_file_in_place:
+  // an existing destination is kept until the new file has its name). On failure the
+  // temporary file is removed and the destination is as it was.
   pc::DosResult commit();
   // Closes and removes the temporary file (no critical-error window for it).
   void discard();

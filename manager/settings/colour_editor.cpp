@@ -6,6 +6,7 @@
 
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
+#include "manager/fileops/replace.h"
 #include "manager/find/find.h"
 #include "manager/shell/shell.h"
 
@@ -42,11 +43,7 @@ bool write_colour_file(pc::Machine& m, const std::string& path, const ColourSche
   auto written = m.dos.write(created.ax, scheme.slots);
   const bool closed = m.dos.close(created.ax).ok();
   bool ok = written.ok() && written.ax == scheme.slots.size() && closed;
-  if (ok) {
-    auto removed = m.dos.remove(path);
-    ok = removed.ok() || removed.ax == 2;  // no old file is fine
-  }
-  if (ok) ok = m.dos.rename(temp, path).ok();
+  if (ok) ok = fileops::put_file_in_place(m, temp, path).ok();
   if (!ok) m.dos.remove(temp);
   return ok;
 }

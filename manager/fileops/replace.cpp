@@ -1,0 +1,57 @@
+#include "manager/fileops/replace.h"
+
+#include <array>
+#include <cstdio>
+
+namespace manager::fileops {
+
+namespace {
+
+constexpr uint16_t kFileNotFound = 2;
+
+bool exists(pc::Machine& m, std::string_view path) { return m.dos.get_attributes(path).ok(); }
+
+// Renames `from` to a free "TAM$nnnn.OLD" in `folder`; the new name, or empty with the DOS
+// error in `error`.
+std::string move_aside(pc::Machine& m, std::string_view from, const std::string& folder, pc::DosResult& error) {
+  error = {true, 5};  // no free name: access denied, as DOS says for a name in use
+  for (unsigned n = 0; n < 0x1000; ++n) {
+    std::array<char, 16> name{};
+    std::snprintf(name.data(), name.size(), "TAM$%04X.OLD", n);
+    const std::string candidate = folder + name.data();
+    if (exists(m, candidate)) continue;
+    error = m.dos.rename(from, candidate);
+    return error.ok() ? candidate : std::string();
+  }
+  return {};
+}
+
+}  // namespace
+
+pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std::string_view destination) {
+  const auto cut = destination.find_last_of(":\\");
+  const std::string folder(cut == std::string_view::npos ? std::string_view{} : destination.substr(0, cut + 1));
+  std::string aside;
+  const pc::DosResult present = m.dos.get_attributes(destination);
+  if (present.ok()) {
+    pc::DosResult err;
+    aside = move_aside(m, destination, folder, err);
+    if (aside.empty()) return err;
+  } else if (present.ax != kFileNotFound) {
+    return present;
+  }
+  const pc::DosResult placed = m.dos.rename(temporary, destination);
+  if (!placed.ok()) {
+    if (!aside.empty()) m.dos.rename(aside, destination);
+    return placed;
+  }
+  if (!aside.empty() && !m.dos.remove(aside).ok()) {
+    // A read-only old file moves aside with its attribute; the new file is in place
+    // already, so only the leftover is at stake.
+    m.dos.set_attributes(aside, 0);
+    m.dos.remove(aside);
+  }
+  return placed;
+}
+
+}  // namespace manager::fileops
