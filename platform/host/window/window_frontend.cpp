@@ -151,7 +151,10 @@ std::string WindowFrontend::open() {
   if (!user_chose && (driver_name == "offscreen" || driver_name == "dummy"))
     return "cannot open a window" + where() + ": no display server answers";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Made hidden and shown once its renderer is there: a renderer that needs another kind of
+  // window makes SDL build the window again, and each showing waits for the display
+  // server to map it, a cost the first frame would otherwise pay twice.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl_->window = SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
@@ -160,6 +163,7 @@ std::string WindowFrontend::open() {
   sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_ACCELERATED);
   if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_->renderer) return std::string("cannot draw in the window: ") + SDL_GetError();
+  SDL_ShowWindow(sdl_->window);
   if (const char* trace = std::getenv("PT_WINDOW_TRACE"); trace && *trace)
     trace_fd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (options_.audio) sdl_->audio_opener = std::thread([this] { open_audio(); });
