@@ -14,8 +14,20 @@ bool is_ega(AdapterKind k) { return k == AdapterKind::EgaColour || k == AdapterK
 bool is_vga(AdapterKind k) {
   return k == AdapterKind::VgaColour || k == AdapterKind::VgaMono || k == AdapterKind::VgaDual;
 }
-// BIOS data 0089h: bit 7 and bit 4 together hold the scan lines of the text modes.
+// BIOS data 0089h: bit 7 and bit 4 together hold the scan lines of the text modes; bit 1
+// turns grey-scale summing on, bit 2 says a monochrome monitor is attached.
 constexpr uint8_t kScan200 = 0x80, kScan400 = 0x10;
+constexpr uint8_t kGreySumming = 0x02, kMonoMonitor = 0x04;
+
+// A monochrome monitor shows the green signal only, so every colour the BIOS loads goes in
+// as its brightness on all three components (30% red, 59% green, 11% blue, rounded).
+void grey_sum(std::span<uint8_t> rgb) {
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const unsigned y = (30u * (rgb[i] & 0x3F) + 59u * (rgb[i + 1] & 0x3F) +
+                        11u * (rgb[i + 2] & 0x3F) + 50u) / 100u;
+    rgb[i] = rgb[i + 1] = rgb[i + 2] = static_cast<uint8_t>(y);
+  }
+}
 }  // namespace
 
 VideoBios::VideoBios(Hardware& hw) : hw_(hw), fonts_(load_rom_fonts(hw.config.font_dir)) {
@@ -27,6 +39,9 @@ VideoBios::VideoBios(Hardware& hw) : hw_(hw), fonts_(load_rom_fonts(hw.config.fo
   uint8_t scan = kind == AdapterKind::Cga ? kScan200 : is_ega(kind) ? 0 : kScan400;
   int rows = hw_.config.text_rows;
   if (is_vga(kind) && rows == 43) scan = 0;  // 43 rows: the 350-line timing with 8x8 cells
+  // A VGA that finds a monochrome monitor at power-on sums the colours to grey from then
+  // on, in every mode and in the DAC functions.
+  if (kind == AdapterKind::VgaMono) scan |= kGreySumming | kMonoMonitor;
   m.set_bda8(bda::kVgaFlags, static_cast<uint8_t>(scan | 0x41));
   m.set_bda8(bda::kVideoControl, 0x60);
   set_mode(is_mono(kind) ? 0x07 : 0x03);
@@ -75,6 +90,10 @@ bool VideoBios::mode_allowed(uint8_t mode) const {
       return mode <= 3 || mode == 0x07 || mode == 0x0D || mode == 0x0E || mode == 0x10 ||
              mode == 0x12 || mode == 0x13 || mode == 0x6A;
   }
+}
+
+bool VideoBios::grey_summing() const {
+  return is_vga(hw_.config.adapter) && (hw_.mem.bda8(bda::kVgaFlags) & kGreySumming);
 }
 
 uint16_t VideoBios::text_scan_lines() const {
@@ -158,6 +177,7 @@ void VideoBios::set_mode(uint8_t mode_in) {
   program_registers(*t);
   VideoAdapter& v = hw_.video;
   auto dac = dac_contents(t->dac);
+  if (grey_summing()) grey_sum(dac);
   load_dac(dac);
   if (!keep) {
     auto mem = v.vram();
@@ -497,18 +517,23 @@ void VideoBios::set_all_palette_registers(std::span<const uint8_t, 17> values) {
 void VideoBios::set_dac_register(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
   hw_.activity.work();
   VideoAdapter& v = hw_.video;
+  std::array<uint8_t, 3> rgb{r, g, b};
+  if (grey_summing()) grey_sum(rgb);
   v.port_out(0x3C8, index);
-  v.port_out(0x3C9, r);
-  v.port_out(0x3C9, g);
-  v.port_out(0x3C9, b);
+  for (uint8_t c : rgb) v.port_out(0x3C9, c);
 }
 
 void VideoBios::set_dac_block(uint8_t first, uint16_t count, std::span<const uint8_t> rgb) {
   hw_.activity.work();
   VideoAdapter& v = hw_.video;
   size_t n = std::min<size_t>({static_cast<size_t>(count), rgb.size() / 3, 256u - first});
+  const bool sum = grey_summing();
   v.port_out(0x3C8, first);
-  for (size_t i = 0; i < n * 3; ++i) v.port_out(0x3C9, rgb[i]);
+  for (size_t i = 0; i < n; ++i) {
+    std::array<uint8_t, 3> entry{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+    if (sum) grey_sum(entry);
+    for (uint8_t c : entry) v.port_out(0x3C9, c);
+  }
 }
 
 std::array<uint8_t, 3> VideoBios::get_dac_register(uint8_t index) {

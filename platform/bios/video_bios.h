@@ -62,6 +62,8 @@ class VideoBios {
   VideoModeInfo get_mode();                                    // 0Fh
   void set_palette_register(uint8_t reg, uint8_t value);       // 1000h
   void set_all_palette_registers(std::span<const uint8_t, 17> values);  // 1002h (16 + border)
+  // 1010h and 1012h sum the colours to grey while grey-scale summing is on (a VGA with a
+  // monochrome monitor turns it on at power-on), as every mode set does then.
   void set_dac_register(uint8_t index, uint8_t r, uint8_t g, uint8_t b);  // 1010h
   void set_dac_block(uint8_t first, uint16_t count, std::span<const uint8_t> rgb);  // 1012h
   std::array<uint8_t, 3> get_dac_register(uint8_t index);      // 1015h
@@ -96,6 +98,8 @@ class VideoBios {
  private:
   bool mode_allowed(uint8_t mode) const;
   uint16_t text_scan_lines() const;
+  // Colours loaded into the DAC are summed to grey (BIOS data 0089h bit 1).
+  bool grey_summing() const;
   void program_registers(const struct VgaModeTable& t);
   void load_dac(std::span<const uint8_t, 768> rgb);
   void load_font_plane2(const FontFace& face, uint8_t block);

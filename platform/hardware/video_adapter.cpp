@@ -26,6 +26,15 @@ inline uint8_t ror8(uint8_t v, int n) {
   return n ? static_cast<uint8_t>((v >> n) | (v << (8 - n))) : v;
 }
 
+// A monochrome monitor on the VGA's analog output takes the green signal alone and shows it
+// as one level: the BIOS puts the grey sum of a colour into every component for such a
+// monitor, and a colour a program writes into the DAC itself shows as its green. (On the
+// EGA the mode's grey DAC table stands for the monitor's two signals and stays as it is.)
+inline uint32_t mono_monitor_level(uint32_t rgb) {
+  const uint32_t g = (rgb >> 8) & 0xFF;
+  return (g << 16) | (g << 8) | g;
+}
+
 inline uint32_t rgb6(uint8_t r, uint8_t g, uint8_t b) {
   auto e = [](uint8_t v) -> uint32_t {
     v &= 0x3F;
@@ -158,6 +167,8 @@ VideoAdapter::VideoAdapter(Hardware& hw) : hw_(hw) {
 #endif
   seq_[0] = 0x03;
   seq_[4] = 0x02;
+  mono_monitor_ =
+      hw_.config.adapter == AdapterKind::VgaMono || hw_.config.adapter == AdapterKind::EgaMono;
 }
 
 VideoAdapter::~VideoAdapter() = default;
@@ -535,9 +546,10 @@ double VideoAdapter::refresh_hz() {
 }
 
 Frame VideoAdapter::scanout() {
-  if (svga_.active) return scan_svga();
-  if (!(ac_[0x10] & 1)) return scan_text();
-  return scan_vga();
+  Frame f = svga_.active ? scan_svga() : !(ac_[0x10] & 1) ? scan_text() : scan_vga();
+  if (mono_monitor_)
+    for (uint32_t& p : f.pixels) p = mono_monitor_level(p);
+  return f;
 }
 
 namespace {
@@ -663,12 +675,13 @@ Frame VideoAdapter::scan_text() {
       uint8_t ch = mem[cell * 4], at = mem[cell * 4 + 1];
       uint32_t base = (at & 0x08) ? map_a : map_b;
       uint8_t bits = mem[((base + ch * 32u + static_cast<uint32_t>(line)) & 0xFFFF) * 4 + 2];
-      if (mono && (at & 0x77) == 0x01 && line == underline) bits = 0xFF;
+      const TextCellLook look = text_cell_look(at, mono, blink);
+      if (look.underline && line == underline) bits = 0xFF;
       if (cursor_on && ((ma + static_cast<uint32_t>(c)) & 0xFFFF) == cursor && line >= cs &&
           line <= ce)
         bits = 0xFF;
-      uint32_t fg = col[at & 0x0F];
-      uint32_t bg = col[blink ? (at >> 4) & 7 : at >> 4];
+      const uint32_t fg = col[look.fg];
+      const uint32_t bg = col[look.bg];
       for (int b = 7; b >= 0; --b) *out++ = ((bits >> b) & 1) ? fg : bg;
       if (dots == 9) {
         bool ninth = line_graphics && ch >= 0xC0 && ch <= 0xDF && (bits & 1);
@@ -771,9 +784,12 @@ TextScreen VideoAdapter::text_screen() {
   t.cursor_visible = !(crtc_[0x0A] & 0x20) && cs <= ce && cs < char_h && t.cursor_row < t.rows &&
                      t.cursor_column < t.columns;
   t.blink_enabled = ac_[0x10] & 0x08;
+  t.mono_attributes = ac_[0x10] & 0x02;
   uint32_t dac_rgb[256];
   dac_table(dac_rgb);
   colours16(t.colours, dac_rgb);
+  if (mono_monitor_)
+    for (uint32_t& c : t.colours) c = mono_monitor_level(c);
   return t;
 }
 

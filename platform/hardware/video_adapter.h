@@ -79,6 +79,10 @@ class VideoAdapter {
 
   // The picture the monitor shows now. Line and dot doubling are taken out: mode 13h gives
   // 320x200, mode 12h 640x480, text modes their dot size (720x400 for 80x25 with 9x16).
+  // Text cells look as text_cell_look (frame.h) says for the attribute mode control.
+  // A monochrome monitor (the mono profiles) shows grey levels only: the level of the
+  // green signal, which is what an analog monochrome monitor displays; the BIOS grey-sums
+  // the DAC for it so that colours keep their brightness.
   Frame scanout();
   // The text cells of the displayed page when in a text mode.
   TextScreen text_screen();
@@ -155,6 +159,8 @@ class VideoAdapter {
   std::unique_ptr<uint8_t[], UnmapVideoMemory> vram_;
   size_t vram_size_ = 0;
   bool avx2_ = false;  // the host processor has 256-bit integer operations
+  // The monitor is monochrome: the picture is the level of one signal (see scanout).
+  bool mono_monitor_ = false;
   uint8_t misc_ = 0x67;
   uint8_t feature_ = 0;
   uint8_t seq_index_ = 0;
