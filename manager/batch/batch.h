@@ -27,11 +27,13 @@ bool load_one_batch_file(ManagerState& s, std::string_view dos_path, bool& first
 std::string viewer_path(const ManagerState& s);
 
 // Preview: runs the viewer once per selected right-box entry with the entry's command
-// tail; a key between runs stops the run.
+// tail; a key between runs stops the run, and so does a viewer that does not fit in
+// memory (then the low-memory box says so).
 void preview_batch(ManagerState& s);
 
 // One viewer run with its echo line. `suppress_echo` is the echo-suppression flag: read
-// to decide on the echo, then set when the tail holds "/D" exactly once.
-void run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo);
+// to decide on the echo, then set when the tail holds "/D" exactly once. The EXEC's answer
+// (error 8: the viewer did not fit in the memory left).
+pc::DosResult run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo);
 
 }  // namespace manager::batch

@@ -16,20 +16,14 @@ namespace batch {
 namespace {
 constexpr uint16_t kHiddenCursor = 0x2000;
 
-// The manager's own memory block, cut back to the end of its stack (the top of the block's
-// data segment) so that everything above it is free for the viewer. The program segment
-// prefix is found from the disk transfer area, which the manager leaves at PSP:0080h; the
-// answer of the resize is not looked at, as a failed one only means less room.
-void release_memory(pc::Machine& m) {
-  const uint32_t dta = m.dos.dta();
-  if (dta < 0x80 || (dta - 0x80) % 16 != 0) return;
-  const uint32_t psp = dta - 0x80;
-  if (m.mem.read8(psp) != 0xCD || m.mem.read8(psp + 1) != 0x20) return;
-  const uint16_t segment = static_cast<uint16_t>(psp / 16);
-  const uint16_t block_end = m.mem.read16(psp + 2);
-  if (block_end <= segment) return;
-  m.dos.resize(segment, static_cast<uint16_t>(block_end - segment));
+// The manager's own memory block, cut back to the end of its stack so that everything
+// above it is free for the viewer. The answer of the resize is not looked at: a failed one
+// only means less room, which the EXEC then reports.
+void release_memory(ManagerState& s) {
+  if (s.start.psp_segment == 0 || s.start.image_paragraphs == 0) return;
+  s.m.dos.resize(s.start.psp_segment, s.start.image_paragraphs);
 }
+constexpr uint16_t kNotEnoughMemory = 8;
 constexpr std::size_t kTailMax = 126;
 constexpr std::string_view kViewerFile = "pixoram.exe";
 }  // namespace
@@ -41,7 +35,7 @@ std::string viewer_path(const ManagerState& s) {
   return p;
 }
 
-void run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo) {
+pc::DosResult run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo) {
   std::string echo(kViewerFile);
   echo.push_back(' ');
   echo += tail;
@@ -55,9 +49,9 @@ void run_viewer(ManagerState& s, std::string_view tail, bool& suppress_echo) {
   // A run that leaves its picture up (/D) is followed by one without the echo, so that the
   // next picture replaces it without the text screen showing in between.
   suppress_echo = hide_marks == 1;
-  release_memory(s.m);
-  // A failed run is the viewer's own business (it reports its errors itself).
-  s.m.dos.exec(viewer_path(s), tail.substr(0, kTailMax));
+  release_memory(s);
+  // What the viewer finds wrong it reports itself; its exit code is not looked at.
+  return s.m.dos.exec(viewer_path(s), tail.substr(0, kTailMax));
 }
 
 void preview_batch(ManagerState& s) {
@@ -76,11 +70,18 @@ void preview_batch(ManagerState& s) {
   m.video.scroll_up(0, 0x00, 0, 0, 24, 79);
 
   bool suppress_echo = false;
+  bool no_room = false;
   const std::vector<uint16_t> order = s.right_box.selection;
   for (uint16_t row : order) {
     if (row == 0 || row >= s.right_box.rows.size()) continue;
-    run_viewer(s, command_tail(s.right_box.rows[row], s.batch[row]), suppress_echo);
+    const pc::DosResult r = run_viewer(s, command_tail(s.right_box.rows[row], s.batch[row]), suppress_echo);
     m.video.set_mode(3);
+    // A viewer that cannot be loaded for want of memory would not load for the next entry
+    // either: the run stops and says why instead of showing nothing.
+    if (!r.ok() && r.ax == kNotEnoughMemory) {
+      no_room = true;
+      break;
+    }
     if (in.key_waiting()) {
       in.read_key();
       break;
@@ -95,6 +96,7 @@ void preview_batch(ManagerState& s) {
   rescan_after_viewer(s);
   in.show_pointer();
   in.wait_buttons_released();
+  if (no_room) ui::show_notice(s.tk, ui::Notice::LowMemory);
 }
 
 }  // namespace batch

@@ -121,6 +121,10 @@ struct ManagerStart {
   bool vga_present = false;
   bool vesa_present = false;  // the options editor's probe
   bool viewer_found = false;
+  // The manager's own process: its block begins at the PSP and is cut back to the image
+  // (the end of the stack) before the viewer runs. 0 when no process is known.
+  uint16_t psp_segment = 0;
+  uint16_t image_paragraphs = 0;
 };
 
 enum class FocusZone : uint8_t { LeftBox, Buttons, RightBox };

@@ -3,9 +3,12 @@
 // screen put back. And the bridge: a file Save Batch wrote runs as a slide show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "manager/batch/batch.h"
 #include "manager/batch/batch_line.h"
 #include "manager/core/commands.h"
+#include "tests/common/program_rig.h"
 #include "tests/manager_batch/batch_rig.h"
 #include "viewer/control/main_flow.h"
 
@@ -130,6 +133,70 @@ TEST(Bridge, ASavedBatchRunsAsASlideShow) {
   // Each picture shown ends with the viewer's two beeps.
   EXPECT_EQ(rig.m.hw.pit.tones().size(), 4u);
   EXPECT_TRUE(rig.m.hw.video.text_screen().text_mode) << "text mode again at the end";
+}
+
+// A viewer that cannot be loaded for want of memory (EXEC error 8) stops the run with the
+// low-memory box over the restored screen, instead of nothing happening.
+TEST(Preview, AViewerThatDoesNotFitEndsInTheLowMemoryBox) {
+  PreviewRig rig;
+  const pc::AllocResult probe = rig.m.dos.allocate(0xFFFF);
+  ASSERT_TRUE(rig.m.dos.allocate(probe.largest).ax != 0);
+  std::string shown;
+  rig.at_idle([&](pc::Hardware& hw) {
+    shown = rig.screen();
+    hw.keyboard.push(' ');
+  });
+  manager::preview(rig.s);
+  EXPECT_TRUE(rig.tails.empty());
+  EXPECT_NE(shown.find("TAM has found insufficient memory"), std::string::npos) << shown;
+  EXPECT_EQ(std::count(rig.out.begin(), rig.out.end(), '\n') + (rig.out.empty() ? 0 : 1), 1)
+      << "one attempt, not one per entry: " << rig.out;
+}
+
+// Start-up keeps a heap behind the manager's image, so its memory probe sees what is left
+// for the viewer; Preview gives the heap back before the viewer runs. Too little memory
+// for the viewer is said at start and again at Preview, and nothing is run.
+TEST(Preview, MemoryForTheViewerInAWholeRun) {
+  struct Case {
+    const char* free;
+    bool runs;
+  };
+  for (const Case& c : {Case{"0x8000", true}, Case{"0x2000", false}}) {
+    program_rig::Rig rig("vga", {{"mouse", "no"}, {"memory.free_paragraphs", c.free}}, false);
+    uint16_t viewer_found = 0;
+    int runs = 0;
+    struct Probe : pc::Program {
+      uint16_t* found;
+      int* runs;
+      void main(pc::Process& p) override {
+        ++*runs;
+        *found = p.machine.dos.allocate(0xFFFF).largest;
+      }
+    };
+    rig.machine().dos.install_program("C:\\PIXORAM.EXE", [&] {
+      auto v = std::make_unique<Probe>();
+      v->found = &viewer_found;
+      v->runs = &runs;
+      return v;
+    });
+    rig.add_file("a.gif", "GIF89a");
+    std::string script;
+    for (const char* l : {"key Esc",  // the start-up warning, when there is one
+                          "key Right", "key Down", "key Down", "key Down", "key Enter", "key Enter",
+                          "key Enter", "key Up", "key Up", "key Up", "key Enter",       // Select all, Add to
+                          "key Right", "key Down", "key Down", "key Down", "key Enter", "key Enter",
+                          "key Enter",                                                  // right box: all
+                          "key Down", "key Down", "key Enter"})                         // Preview
+      script += std::string(l) + "\n";
+    const program_rig::Run run = rig.run("TAM.EXE", "", script);
+    EXPECT_EQ(runs, c.runs ? 1 : 0) << c.free << run.last.dump();
+    if (c.runs) {
+      EXPECT_GT(viewer_found, 0x8000 - 0x800) << "the manager's heap was given back: " << std::hex << viewer_found;
+    } else {
+      EXPECT_NE(run.last.dump().find("TAM has found insufficient memory"), std::string::npos)
+          << run.last.dump();
+    }
+  }
 }
 
 }  // namespace
