@@ -31,6 +31,8 @@ struct TextScreen {
   bool blink_enabled = true;  // attribute bit 7: blink (true) or bright background
   // The attribute controller reads attributes by the monochrome rules (text_cell_look).
   bool mono_attributes = false;
+  // The monitor is monochrome: it shows grey levels only (colours below are grey).
+  bool mono_monitor = false;
   // The 16 colours the attribute values map to through the palette and DAC, 0x00RRGGBB.
   uint32_t colours[16] = {};
 };

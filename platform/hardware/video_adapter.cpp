@@ -785,6 +785,7 @@ TextScreen VideoAdapter::text_screen() {
                      t.cursor_column < t.columns;
   t.blink_enabled = ac_[0x10] & 0x08;
   t.mono_attributes = ac_[0x10] & 0x02;
+  t.mono_monitor = mono_monitor_;
   uint32_t dac_rgb[256];
   dac_table(dac_rgb);
   colours16(t.colours, dac_rgb);

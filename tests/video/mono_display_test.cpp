@@ -127,6 +127,7 @@ TEST(MonoText, ColourModeOnAMonochromeVgaShowsGreySums) {
   const uint32_t blue = grey6(0x05);  // 11% of 2Ah
   const TextScreen t = m.hw.video.text_screen();
   EXPECT_FALSE(t.mono_attributes);
+  EXPECT_TRUE(t.mono_monitor);
   EXPECT_EQ(t.colours[1], blue);
   expect_looks(m,
                {{0x07, kNormal, kBlack, false},
