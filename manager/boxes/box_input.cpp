@@ -49,6 +49,14 @@ void pointer_to_cursor(ManagerState& s, FileBox& box) {
 }
 }  // namespace
 
+ui::MouseReading read_main_mouse(ManagerState& s) {
+  if (s.focus.press_held) {
+    s.focus.press_held = false;
+    return s.focus.held_press;
+  }
+  return s.input().read_mouse();
+}
+
 void redraw_box(ManagerState& s, FileBox& box) {
   draw_rows(s, box);
   update_thumb(s, box);
@@ -129,10 +137,20 @@ BoxExit box_input(ManagerState& s, FileBox& box) {
   if (box.side == BoxSide::Right) show_item_source(s);
   for (;;) {
     if (mouse) {
-      const ui::MouseReading r = in.read_mouse();
+      const ui::MouseReading r = read_main_mouse(s);
       const bool inside = box.side == BoxSide::Left ? (r.x >= 16 && r.x <= 159)
                                                     : (r.x > 456 && r.x <= 607);
-      if (!inside && r.buttons == 0) return BoxExit::PointerLeft;
+      // Leaving the box's columns hands the input on at once, a button held or not: a press
+      // that lands outside (the pointer jumped there with the button already down, as a
+      // quick click or a terminal's report gives it) belongs to what lies under it, and is
+      // kept for it until it reads the mouse.
+      if (!inside) {
+        if (r.buttons != 0) {
+          s.focus.press_held = true;
+          s.focus.held_press = r;
+        }
+        return BoxExit::PointerLeft;
+      }
       const int row = r.row();
       const int line = row - 6;
       const bool on_list = line >= 0 && line <= kLast;

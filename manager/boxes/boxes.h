@@ -72,6 +72,9 @@ void redraw_box(ManagerState& s, FileBox& box);
 void set_main_pointer_limits(ManagerState& s);
 
 enum class BoxExit : uint8_t { ToButtonsLeft, ToButtonsRight, PointerLeft, Open };
+// The main screen's mouse reading: a press kept for this zone (FocusState::held_press) is
+// handed out once, at the place it was made, before the driver is read again.
+ui::MouseReading read_main_mouse(ManagerState& s);
 // The input loop of the active box; returns why it ended.
 BoxExit box_input(ManagerState& s, FileBox& box);
 

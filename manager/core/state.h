@@ -139,6 +139,11 @@ struct FocusState {
   bool insert_mode = false;
   bool options_panel_open = false;
   bool options_panel_drawn = false;
+  // A mouse press seen by one zone that belongs to another (the pointer left a box with a
+  // button already down): kept until the zone under it reads the mouse, so a quick click
+  // is not lost between the two readings.
+  bool press_held = false;
+  ui::MouseReading held_press{};
 };
 
 struct ManagerState {

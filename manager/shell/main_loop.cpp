@@ -137,7 +137,7 @@ void button_panel(ManagerState& s) {
   uint16_t last_x = 0xFFFF, last_y = 0xFFFF;
   for (;;) {
     ui::MouseReading r;
-    if (mouse) r = in.read_mouse();
+    if (mouse) r = read_main_mouse(s);
     uint16_t key = 0;
     if (in.key_waiting()) {
       key = in.read_key();
@@ -472,7 +472,7 @@ void main_loop(ManagerState& s) {
           leave_box(s, box);
           break;
         case BoxExit::PointerLeft: {
-          const FocusZone z = zone_of_pointer(s.input().read_mouse());
+          const FocusZone z = zone_of_pointer(s.focus.press_held ? s.focus.held_press : s.input().read_mouse());
           s.focus.zone = z == s.focus.zone ? FocusZone::Buttons : z;
           break;
         }

@@ -166,6 +166,26 @@ TEST(Selection, KeysSelectFilesInOrderWithSingularAndPlural) {
             (colour(slot::kBoxCursor) & 0xF0) | (colour(slot::kFilesSelected) & 0x0F));
 }
 
+// A click on a button while the left box has the input: whether the pointer is brought
+// there first or lands there with the button already down (a quick click, a terminal's
+// press report), the button acts exactly once.
+TEST(Selection, AClickOnAButtonFromTheLeftBoxActsOnce) {
+  for (const bool jump : {false, true}) {
+    Rig rig("vga");
+    for (char c = 'a'; c <= 'm'; ++c) rig.add_file(std::string(1, c) + ".gif", "x");
+    rig.add_file("zz.gif", "x");
+    std::vector<std::string> steps = {"mouse 8 7", "key End", "key Ins"};  // zz selected
+    if (!jump) steps.push_back("mouse 28 5");
+    steps.insert(steps.end(), {"mouse 28 5 left", "mouse 28 5 none"});  // Add to
+    const RunResult run = rig.run("TAM.EXE", "", script(steps));
+    ASSERT_EQ(run.status, 3) << jump;
+    EXPECT_EQ(right_line(run.last, 0), " zz       gif ") << jump << run.last.dump();
+    EXPECT_EQ(right_line(run.last, 1), "              ") << jump;
+    for (const auto& w : run.waits)
+      EXPECT_EQ(w.dump().find("No files selected"), std::string::npos) << jump << w.dump();
+  }
+}
+
 TEST(Selection, MouseDragSelectsAndOpens) {
   Rig rig("vga");
   rig.add_folder("SUB");
