@@ -8,13 +8,15 @@ namespace manager::fileops {
 namespace {
 
 constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kDirectory = 0x10;
 
 bool exists(pc::Machine& m, std::string_view path) { return m.dos.get_attributes(path).ok(); }
 
 // Renames `from` to a free "TAM$nnnn.OLD" in `folder`; the new name, or empty with the DOS
 // error in `error`.
 std::string move_aside(pc::Machine& m, std::string_view from, const std::string& folder, pc::DosResult& error) {
-  error = {true, 5};  // no free name: access denied, as DOS says for a name in use
+  error = {true, kAccessDenied};  // no free name: as DOS says for a name in use
   for (unsigned n = 0; n < 0x1000; ++n) {
     std::array<char, 16> name{};
     std::snprintf(name.data(), name.size(), "TAM$%04X.OLD", n);
@@ -33,6 +35,9 @@ pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std:
   const std::string folder(cut == std::string_view::npos ? std::string_view{} : destination.substr(0, cut + 1));
   std::string aside;
   const pc::DosResult present = m.dos.get_attributes(destination);
+  // Only a file is replaced: a directory of that name stays where it is, and the caller
+  // hears "access denied", as a create on its name would say.
+  if (present.ok() && (present.ax & kDirectory)) return {true, kAccessDenied};
   if (present.ok()) {
     pc::DosResult err;
     aside = move_aside(m, destination, folder, err);

@@ -13,7 +13,8 @@ namespace manager::fileops {
 // it, then the temporary file takes its name, then the old file is deleted. When the
 // temporary file cannot take the name the old file is renamed back, so on failure the
 // destination is as it was; the temporary file is left for the caller to remove. The DOS
-// error of the step that failed, or success.
+// error of the step that failed, or success. A directory named `destination` is never
+// moved: that is access denied (5).
 pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std::string_view destination);
 
 }  // namespace manager::fileops

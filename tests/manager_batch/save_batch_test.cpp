@@ -104,9 +104,11 @@ TEST(SaveBatch, BadNamesGetTheirBoxAndGoBackToTheName) {
       {"VERYLONGNAME1.BAT", "File name too long"},
       {"NODIR\\A.BAT", "Enter valid path name"},
       {"A?.BAT", "Enter valid path name"},
+      {"SUB", "Can't create file"},  // a directory's name: the directory stays
   };
   for (const Case& c : cases) {
     ManagerRig rig;
+    rig.file("SUB/RINGS.GIF", "picture");
     three_entries(rig);
     if (*c.name) {
       type_name(rig, c.name);
@@ -127,6 +129,7 @@ TEST(SaveBatch, BadNamesGetTheirBoxAndGoBackToTheName) {
     EXPECT_NE(shown.find(c.message), std::string::npos) << c.name << "\n" << shown;
     EXPECT_TRUE(back_in_field) << c.name;
     EXPECT_TRUE(host_files(rig).empty()) << c.name << ": nothing written, not even a test file";
+    EXPECT_EQ(rig.read("SUB/RINGS.GIF"), "picture") << c.name;
   }
 }
 

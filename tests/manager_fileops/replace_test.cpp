@@ -48,6 +48,18 @@ TEST(FileopsReplace, PutInPlaceAndEveryFailureKeepsTheOldFile) {
   }
 }
 
+// A directory is never a file's destination: it stays with what it holds.
+TEST(FileopsReplace, ADirectoryOfThatNameIsNeverMoved) {
+  Rig rig;
+  rig.write(rig.c / "sub" / "rings.gif", "picture");
+  rig.write(rig.c / "tam$0000.tmp", "new lines");
+  const pc::DosResult r = manager::fileops::put_file_in_place(rig.m, "C:\\TAM$0000.TMP", "C:\\SUB");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.ax, 5);
+  EXPECT_EQ(Rig::read(rig.c / "sub" / "rings.gif"), "picture");
+  EXPECT_EQ(Rig::listing(rig.c), (std::vector<std::string>{"sub", "tam$0000.tmp"}));
+}
+
 // A copy whose temporary file cannot take the destination's name fails and keeps the
 // destination that was there.
 TEST(FileopsReplace, ReplacementFileCommitFailureKeepsTheDestination) {
