@@ -352,6 +352,11 @@ void take_over(ManagerState& s, OptionsPanel& p, const ui::MouseReading* pointer
   p.current = item;
   draw_panel(s, p);
   if (pointer && is_item(item)) s.tk.input.move_pointer(pointer->x, static_cast<uint16_t>(item_row(item) * 8));
+  if (pointer) {
+    p.pointer_seen = true;
+    p.pointer_x = pointer->x;
+    p.pointer_y = is_item(item) ? static_cast<uint16_t>(item_row(item) * 8) : pointer->y;
+  }
 }
 
 // ---- the buttons ----
@@ -474,8 +479,14 @@ void mouse_input(ManagerState& s, OptionsPanel& p, const ui::MouseReading& r) {
     leave(s, p, false, false);
     return;
   }
+  const bool moved = !p.pointer_seen || r.x != p.pointer_x || r.y != p.pointer_y;
+  p.pointer_seen = true;
+  p.pointer_x = r.x;
+  p.pointer_y = r.y;
   const uint8_t row = r.row();
-  if (row >= 5 && row <= 18) {
+  if (!moved && r.buttons == 0) {
+    // At rest: the keys may have moved the current item away from the pointer.
+  } else if (row >= 5 && row <= 18) {
     set_current(s, p, row - 4);
   } else if (row == kButtonRow) {
     for (const ButtonPlace& b : kButtonPlaces)

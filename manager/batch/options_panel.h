@@ -38,6 +38,11 @@ struct OptionsPanel {
   std::vector<uint16_t> saved_cells;  // rows 3-20, columns 1-40
   ModeAvailability modes{};
   bool modes_probed = false;
+  // Where the pointer was last seen: only a pointer that moves (or presses) takes the
+  // current item, so a resting one leaves the keyboard's choice alone.
+  bool pointer_seen = false;
+  uint16_t pointer_x = 0;
+  uint16_t pointer_y = 0;
 };
 
 // The panel state of a manager run.

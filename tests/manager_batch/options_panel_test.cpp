@@ -232,6 +232,13 @@ TEST(OptionsPanel, MouseHoverClickAndLeave) {
   auto reading = [](int row, int column, uint16_t buttons) {
     return ui::MouseReading{buttons, static_cast<uint16_t>(column * 8), static_cast<uint16_t>(row * 8)};
   };
+  // A pointer at rest leaves the keyboard's choice alone; one that moves takes it.
+  rig.press(key::kHome);
+  manager::options_panel_input(rig.s, 0, reading(17, 10, 0), true);
+  EXPECT_EQ(rig.panel().current, 1);
+  rig.press(key::kDown);
+  manager::options_panel_input(rig.s, 0, reading(17, 10, 0), true);
+  EXPECT_EQ(rig.panel().current, 2);
   manager::options_panel_input(rig.s, 0, reading(5, 10, 0), true);
   EXPECT_EQ(rig.panel().current, 1);
   // A press on an item's row switches it on; a press inside an on item's field edits it.
