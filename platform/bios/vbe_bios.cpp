@@ -166,7 +166,7 @@ uint16_t VideoBios::vbe_set_mode(uint16_t bx) {
   program_registers(*t);
   load_dac(dac_contents(t->dac));
   VideoAdapter& v = hw_.video;
-  if (!keep) std::fill(v.vram().begin(), v.vram().end(), 0);
+  if (!keep) v.clear_memory(0, v.vram().size());
   SvgaMode m;
   m.active = true;
   m.width = s->width;

@@ -180,14 +180,13 @@ void VideoBios::set_mode(uint8_t mode_in) {
   if (grey_summing()) grey_sum(dac);
   load_dac(dac);
   if (!keep) {
-    auto mem = v.vram();
     if (t->text) {
       for (uint32_t o = 0; o < 0x8000; ++o) {
         v.plane_byte(0, o) = 0x20;
         v.plane_byte(1, o) = 0x07;
       }
     } else {
-      std::fill(mem.begin(), mem.begin() + std::min<size_t>(mem.size(), 0x40000), 0);
+      v.clear_memory(0, 0x40000);
     }
   }
   if (t->text) {

@@ -1,6 +1,7 @@
 #include "platform/hardware/video_adapter.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -174,6 +175,26 @@ VideoAdapter::VideoAdapter(Hardware& hw) : hw_(hw) {
 VideoAdapter::~VideoAdapter() = default;
 
 void UnmapVideoMemory::operator()(uint8_t* p) const { munmap(p, size); }
+
+void VideoAdapter::clear_memory(size_t begin, size_t end) {
+  end = std::min(end, vram_size_);
+  if (begin >= end) return;
+  // Below this the pages are cheaper to clear than to give back and fault in again.
+  constexpr size_t kGiveBackFrom = 512 * 1024;
+  uint8_t* const base = vram_.get();
+  if (end - begin >= kGiveBackFrom) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // The mapping starts on a page, so offsets round like addresses.
+    const size_t first = (begin + page - 1) / page * page;
+    const size_t last = end / page * page;
+    if (first < last && madvise(base + first, last - first, MADV_DONTNEED) == 0) {
+      std::memset(base + begin, 0, first - begin);
+      std::memset(base + last, 0, end - last);
+      return;
+    }
+  }
+  std::memset(base + begin, 0, end - begin);
+}
 
 // ---------------------------------------------------------------------------------------
 // Ports

@@ -109,6 +109,13 @@ class VideoAdapter {
   uint16_t crtc_port() const { return (misc_ & 1) ? 0x3D4 : 0x3B4; }
 
   std::span<uint8_t> vram() { return {vram_.get(), vram_size_}; }
+  // Sets bytes [begin, end) of the memory to zero, as a mode set without bit 7 does.
+  // The whole pages of a large range go back to the system, and the mapping gives them as
+  // zeros when they are next read or written: clearing the 4 MB of an SVGA mode then costs
+  // nothing for the part a picture never reaches, where writing zeros would have touched
+  // (and faulted in) every page. Small ranges are cleared in place: most of their pages
+  // are written again soon, and taking a page back costs more than clearing it.
+  void clear_memory(size_t begin, size_t end);
   uint32_t plane_size() const { return static_cast<uint32_t>(vram_size_ / 4); }
   uint8_t& plane_byte(int plane, uint32_t offset) {
     // Offsets past the memory wrap around; the test spares the division on the usual path.

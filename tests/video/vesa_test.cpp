@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 
@@ -238,6 +239,41 @@ TEST(VideoVesa, ModeSetClearsUnlessAskedNotTo) {
   m.video.set_mode(0x93);
   EXPECT_EQ(m.mem.read8(0xA0000), 0x42);
   EXPECT_EQ(m.video.get_mode().mode, 0x93);
+}
+
+// A mode set gives the pages of the large memory back rather than writing zeros: every
+// byte must still read as zero afterwards, through the bank windows and the scanout, and
+// memory must take writes again; a mode set with bit 15 keeps all of it.
+TEST(VideoVesa, ModeSetClearsTheWholeMemory) {
+  Machine m;
+  auto vram = m.hw.video.vram();
+  ASSERT_EQ(vram.size(), 4u << 20);
+  auto pattern = [](size_t i) { return static_cast<uint8_t>((i * 7 + i / 4096) | 1); };
+  auto fill = [&] {
+    for (size_t i = 0; i < vram.size(); ++i) vram[i] = pattern(i);
+  };
+  ASSERT_EQ(m.video.vbe_set_mode(0x105), 0x004F);  // 1024x768x256
+  fill();
+  ASSERT_EQ(m.video.vbe_set_mode(0x8105), 0x004F);
+  for (size_t i = 0; i < vram.size(); i += 509) ASSERT_EQ(vram[i], pattern(i)) << i;
+  ASSERT_EQ(m.video.vbe_set_mode(0x105), 0x004F);
+  EXPECT_EQ(std::count(vram.begin(), vram.end(), 0), static_cast<std::ptrdiff_t>(vram.size()));
+  m.video.vbe_window(0, 0, 63);  // the last 64 KB
+  EXPECT_EQ(m.mem.read8(0xAFFFF), 0x00);
+  m.mem.write8(0xAFFFF, 0x5A);
+  EXPECT_EQ(m.mem.read8(0xAFFFF), 0x5A);
+  EXPECT_EQ(vram.back(), 0x5A);
+  Frame f = m.hw.video.scanout();
+  auto d = m.hw.video.dac(0);
+  EXPECT_EQ(pixel(f, 1023, 767), rgb6(d[0], d[1], d[2]));
+
+  // A range that starts and ends inside pages: the bytes around it stay.
+  fill();
+  const size_t begin = 4096 * 3 + 100, end = (3u << 20) + 4096 + 5;
+  m.hw.video.clear_memory(begin, end);
+  for (size_t i : {size_t{0}, begin - 1, end, vram.size() - 1}) EXPECT_EQ(vram[i], pattern(i)) << i;
+  EXPECT_EQ(std::count(vram.begin() + begin, vram.begin() + end, 0),
+            static_cast<std::ptrdiff_t>(end - begin));
 }
 
 }  // namespace
