@@ -247,11 +247,20 @@ int choose_line(ManagerState& s, uint8_t column, uint8_t first_row,
   int result = -1;
   const bool mouse = in.mouse.present;
   if (mouse) in.wait_buttons_released();
+  // The pointer takes the focus only when it moves (or presses): one resting on a line must
+  // not pull the focus back from the keys.
+  bool seen = false;
+  uint16_t last_x = 0, last_y = 0;
   for (;;) {
     if (mouse) {
       const ui::MouseReading r = in.read_mouse();
+      const bool moved = !seen || r.x != last_x || r.y != last_y;
+      seen = true;
+      last_x = r.x;
+      last_y = r.y;
       const int row = r.row() - first_row;
-      if (row >= 0 && row < count && r.column() >= column && r.column() < column + width)
+      if ((moved || r.buttons != 0) && row >= 0 && row < count && r.column() >= column &&
+          r.column() < column + width)
         move_to(row);
       if (in.is_click(r)) {
         result = focus;

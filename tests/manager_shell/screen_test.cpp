@@ -186,6 +186,22 @@ TEST(Selection, AClickOnAButtonFromTheLeftBoxActsOnce) {
   }
 }
 
+// With a mouse attached, a pointer resting on the dialog leaves the arrow keys in charge.
+TEST(SelectDialog, ARestingPointerLeavesTheKeysTheFocus) {
+  Rig rig("vga");
+  rig.add_file("a.gif", "x");
+  const RunResult run = rig.run("TAM.EXE", "",
+                                script({"mouse 27 11", "mouse 27 11 left", "mouse 27 11 none",  // Select/Desel
+                                        "key Enter",  // Select: the pointer now rests on "All"
+                                        "key Down", "key Down", "key Down", "key Down", "key Down",
+                                        "key Down"}));
+  ASSERT_EQ(run.status, 3);
+  const uint8_t plain = colour(slot::kMessageBox);
+  EXPECT_EQ(run.last.row(17, 25, 11), "    Set    ") << run.last.dump();
+  EXPECT_EQ(run.last.attr(17, 26), ui::reversed(plain)) << run.last.dump();
+  EXPECT_EQ(run.last.attr(11, 26), plain);
+}
+
 TEST(Selection, MouseDragSelectsAndOpens) {
   Rig rig("vga");
   rig.add_folder("SUB");
