@@ -352,21 +352,7 @@ void TerminalFrontend::read_input(int wait_ms) {
     if (r == KEY_CODE_YES && ch == KEY_MOUSE) {
       MEVENT ev;
       if (getmouse(&ev) != OK) continue;
-      if (ev.bstate & BUTTON1_PRESSED) mouse_down_[0] = true;
-      if (ev.bstate & BUTTON1_RELEASED) mouse_down_[0] = false;
-      if (ev.bstate & BUTTON3_PRESSED) mouse_down_[1] = true;
-      if (ev.bstate & BUTTON3_RELEASED) mouse_down_[1] = false;
-      int x = ev.x, y = ev.y;
-      if (graphics_shown_ && last_picture_.columns > 0 && last_picture_.rows > 0) {
-        // A cell of the half-block picture to the screen pixels under it.
-        Frame f = m_.hw.video.scanout();
-        x = std::clamp(x - last_picture_.left, 0, last_picture_.columns - 1) * f.width / last_picture_.columns;
-        y = std::clamp(y - last_picture_.top, 0, last_picture_.rows - 1) * f.height / last_picture_.rows;
-      }
-      host_access::screen_to_driver(m_.hw.mouse, x, y);
-      m_.hw.mouse.move_to(x, y);
-      m_.hw.mouse.set_buttons(static_cast<uint8_t>((mouse_down_[0] ? 1 : 0) |
-                                                   (mouse_down_[1] ? 2 : 0)));
+      curses_mouse(ev.x, ev.y, static_cast<unsigned long>(ev.bstate));
       continue;
     }
     if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
@@ -397,22 +383,59 @@ void TerminalFrontend::read_input(int wait_ms) {
   }
 }
 
-void TerminalFrontend::before_poll(Hardware&, PollKind) {
+void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {
+  struct Button {
+    mmask_t pressed, released;
+    uint8_t bit;
+  };
+  static constexpr Button kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, mouse_button::kLeft},
+                                        {BUTTON3_PRESSED, BUTTON3_RELEASED, mouse_button::kRight}};
+  uint8_t b = host_buttons_, folded = 0;
+  for (const Button& k : kButtons) {
+    if (bstate & k.pressed) b |= k.bit;
+    if (bstate & k.released) {
+      // curses hands on only the last of the reports that came in one read: a release of a
+      // button that was never down had its press in the same read, and that click happened.
+      if (!(bstate & k.pressed) && !(host_buttons_ & k.bit)) folded |= k.bit;
+      b &= static_cast<uint8_t>(~k.bit);
+    }
+  }
+  if (folded) mouse_report(column, row, static_cast<uint8_t>(host_buttons_ | folded));
+  mouse_report(column, row, b);
+}
+
+void TerminalFrontend::mouse_report(int column, int row, uint8_t buttons) {
+  host_buttons_ = buttons;
+  int x = column, y = row;
+  if (graphics_shown_ && last_picture_.columns > 0 && last_picture_.rows > 0) {
+    // A cell of the half-block picture to the screen pixels under it.
+    Frame f = m_.hw.video.scanout();
+    x = std::clamp(x - last_picture_.left, 0, last_picture_.columns - 1) * f.width / last_picture_.columns;
+    y = std::clamp(y - last_picture_.top, 0, last_picture_.rows - 1) * f.height / last_picture_.rows;
+  }
+  host_access::screen_to_driver(m_.hw.mouse, x, y);
+  pointer_.event(m_.hw.mouse, x, y, buttons);
+}
+
+void TerminalFrontend::before_poll(Hardware&, PollKind kind) {
   throw_if_stop_requested();
-  if (HostClock::now() - last_draw_ >= kDrawInterval) {
+  if (open_ && HostClock::now() - last_draw_ >= kDrawInterval) {
     draw();
     read_input(0);
   }
+  if (kind == PollKind::Mouse) pointer_.before_read(m_.hw.mouse);
 }
 
 void TerminalFrontend::on_idle(Hardware&, bool clock_was_read) {
   throw_if_stop_requested();
+  if (!open_) return;
   if (HostClock::now() - last_draw_ >= kDrawInterval) draw();
   read_input(clock_was_read ? 0 : kIdleWaitMs);
 }
 
 void TerminalFrontend::on_time_wait(Hardware&) {
   throw_if_stop_requested();
+  if (!open_) return;
   // Fades are drawn as they go, at the pace the terminal takes them.
   if (HostClock::now() - last_draw_ >= (graphics_shown_ ? kGraphicsInterval : kDrawInterval)) draw();
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/host/frontend.h"
+#include "platform/host/host_pointer.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -59,6 +60,12 @@ class TerminalFrontend : public Frontend {
   int run(const std::function<void()>& fn) override;
   const std::string& stderr_text() const override { return stderr_text_; }
 
+  // One mouse event as curses gives it: the cell under the pointer (terminal columns and
+  // rows) and the event's button bits (BUTTONn_PRESSED, BUTTONn_RELEASED). Goes to the
+  // driver through the HostPointer rules: no press outside the driver's limits, a quick
+  // click seen once.
+  void curses_mouse(int column, int row, unsigned long bstate);
+
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
   void on_time_wait(Hardware& hw) override;
@@ -71,11 +78,13 @@ class TerminalFrontend : public Frontend {
   void draw_graphics();
   void read_input(int wait_ms);
   void push_named(const std::string& name);
+  void mouse_report(int column, int row, uint8_t buttons);
   void close();
 
   Machine& m_;
   bool open_ = false;
-  bool mouse_down_[2] = {false, false};
+  uint8_t host_buttons_ = 0;  // the terminal's mouse buttons down (mouse_button bits)
+  HostPointer pointer_;
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
   HalfBlockPicture last_picture_;

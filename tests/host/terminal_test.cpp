@@ -1,5 +1,6 @@
 // The terminal frontend's pieces that need no terminal: graphics as half-block cells, the
-// 256-colour fallback, and curses keys through the shared key-name table.
+// 256-colour fallback, curses keys through the shared key-name table, and mouse reports on
+// their way to the driver.
 #include <gtest/gtest.h>
 
 #ifndef _XOPEN_SOURCE_EXTENDED
@@ -7,6 +8,9 @@
 #endif
 #include <curses.h>
 
+#include <algorithm>
+
+#include "platform/hardware/hardware.h"
 #include "platform/host/keymap.h"
 #include "platform/host/terminal.h"
 
@@ -99,6 +103,88 @@ TEST(HostTerminal, CursesKeysGoThroughTheKeyNameTable) {
     EXPECT_EQ(*w, c.word);
   }
   EXPECT_EQ(curses_key_name(static_cast<uint32_t>(KEY_MOUSE), true), "");
+}
+
+// tam's main screen keeps the pointer on rows 5-19 (driver pixels 40-152) of an 80x25 text
+// screen; the frontend is not opened, so only its mouse mapping runs.
+struct TerminalMouse : testing::Test {
+  Machine m;
+  TerminalFrontend fe{m};
+  ScopedHost attach{m.hw, &fe};
+  void SetUp() override {
+    m.video.set_mode(0x03);
+    m.mouse.reset();
+    m.mouse.set_y_limits(40, 152);
+  }
+  void press(int column, int row, mmask_t button = BUTTON1_PRESSED) { fe.curses_mouse(column, row, button); }
+  void release(int column, int row, mmask_t button = BUTTON1_RELEASED) { fe.curses_mouse(column, row, button); }
+  void click(int column, int row) {
+    press(column, row);
+    release(column, row);
+  }
+};
+
+TEST_F(TerminalMouse, AClickWhoseReportsCameInOneReadIsSeenOnce) {
+  // Press and release before the program polls: the first poll sees the button down where
+  // it was pressed, the next one up.
+  click(27, 15);
+  MouseStatus first = m.mouse.status();
+  EXPECT_EQ(first.buttons, mouse_button::kLeft);
+  EXPECT_EQ(first.x, 27 * 8);
+  EXPECT_EQ(first.y, 15 * 8);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  // A program that asks for the press count (function 5) sees one press, then the release.
+  press(27, 15, BUTTON3_PRESSED);
+  release(27, 15, BUTTON3_RELEASED);
+  MousePress p = m.mouse.press_info(1);
+  EXPECT_EQ(p.count, 1);
+  EXPECT_EQ(p.y, 15 * 8);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  EXPECT_EQ(m.mouse.release_info(1).count, 1);
+  // A press held across polls goes up as soon as the host lets go.
+  press(30, 10);
+  EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
+  EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
+  release(30, 10);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  EXPECT_EQ(m.mouse.press_info(0).count, 2);  // this press and the first click's
+  // Both reports in one read reach curses as one release: the click still happened.
+  release(45, 12);
+  EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  EXPECT_EQ(m.mouse.press_info(0).count, 1);
+}
+
+TEST_F(TerminalMouse, APressOutsideThePointerLimitsIsNoPress) {
+  struct Case {
+    const char* what;
+    int column, row;
+    bool press;
+  };
+  const Case cases[] = {
+      {"below the limits, kept on row 19", 45, 22, false},
+      {"above them, kept on row 5", 27, 2, false},
+      {"on the last row inside", 45, 19, true},
+      {"on the first row inside", 27, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(c.column, c.row);
+    MouseStatus s = m.mouse.status();
+    EXPECT_EQ(s.buttons, c.press ? mouse_button::kLeft : 0);
+    EXPECT_EQ(s.y, std::clamp(c.row, 5, 19) * 8);  // the driver still keeps the pointer inside
+    EXPECT_EQ(m.mouse.press_info(0).count, c.press ? 1 : 0);
+    EXPECT_EQ(m.mouse.status().buttons, 0);
+  }
+  // A button pressed outside and dragged in is still no press; let go and pressed inside it is.
+  press(45, 22);
+  fe.curses_mouse(45, 12, REPORT_MOUSE_POSITION);
+  EXPECT_EQ(m.mouse.status().buttons, 0);
+  EXPECT_EQ(m.mouse.status().y, 12 * 8);
+  release(45, 12);
+  click(45, 12);
+  EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
 }
 
 }  // namespace

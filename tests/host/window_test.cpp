@@ -186,6 +186,70 @@ TEST(HostWindow, PointerIsABlockInTextModesAndAnArrowInGraphicsModes) {
   }
 }
 
+void push_button(Uint32 type, int x, int y, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.type = type;
+  e.button.windowID = 1;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+// Clicks in a 640x480 window over 80x25 text (8 window pixels a column, 19.2 a row), with
+// the pointer kept on rows 5-19 as tam's main screen keeps it. Both of a click's events come
+// in one pump, before the program polls.
+TEST(HostWindow, AQuickClickIsSeenOnceAndAClickOutsideThePointerLimitsIsNone) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.AQuickClickIsSeenOnceAndAClickOutsideThePointerLimitsIsNone")) return;
+    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
+  }
+  Machine m;
+  WindowOptions o;
+  o.audio = false;
+  o.width = 640;
+  o.height = 480;
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  m.video.set_mode(0x03);
+  m.mouse.reset();
+  m.mouse.set_y_limits(40, 152);
+  w.present();
+  w.pump_events();  // whatever the server sent on opening
+  auto click = [&](int column, int row, Uint8 button) {
+    const int x = column * 8 + 4, y = row * 480 / 25 + 9;
+    push_button(SDL_MOUSEBUTTONDOWN, x, y, button);
+    push_button(SDL_MOUSEBUTTONUP, x, y, button);
+    w.pump_events();
+  };
+  int status = w.run([&] {
+    click(27, 15, SDL_BUTTON_LEFT);
+    MouseStatus first = m.mouse.status();
+    EXPECT_EQ(first.buttons, mouse_button::kLeft);
+    EXPECT_EQ(first.x, 27 * 8);
+    EXPECT_EQ(first.y, 15 * 8);
+    EXPECT_EQ(m.mouse.status().buttons, 0);
+    EXPECT_EQ(m.mouse.press_info(0).count, 1);
+    // Read as a press count (function 5) instead.
+    click(27, 15, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(m.mouse.press_info(1).count, 1);
+    EXPECT_EQ(m.mouse.status().buttons, 0);
+    // On the desktop below the limits: the pointer is kept on row 19, the click is not.
+    click(45, 22, SDL_BUTTON_LEFT);
+    MouseStatus below = m.mouse.status();
+    EXPECT_EQ(below.buttons, 0);
+    EXPECT_EQ(below.y, 19 * 8);
+    EXPECT_EQ(m.mouse.press_info(0).count, 0);
+    click(45, 19, SDL_BUTTON_LEFT);
+    EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
+    EXPECT_EQ(m.mouse.status().buttons, 0);
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // One real key, typed by xdotool through the X server into the window, while the program
 // waits for a key with no time limit: the first key must reach the program, once.
 TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {

@@ -440,7 +440,6 @@ void WindowFrontend::pump_events() {
           fx = fx * vs.width / s.frame_w;
           fy = fy * vs.height / s.frame_h;
         }
-        m_.hw.mouse.move_to(fx, fy);
         // The buttons as this event has them (the live state may be ahead of the queue, and
         // a quick click would then be lost).
         if (e.type == SDL_MOUSEMOTION) {
@@ -456,7 +455,7 @@ void WindowFrontend::pump_events() {
           s.buttons = static_cast<uint8_t>(e.type == SDL_MOUSEBUTTONDOWN ? (s.buttons | bit)
                                                                          : (s.buttons & ~bit));
         }
-        m_.hw.mouse.set_buttons(s.buttons);
+        pointer_.event(m_.hw.mouse, fx, fy, s.buttons);
         break;
       }
       default:
@@ -469,9 +468,10 @@ void WindowFrontend::pump_events() {
   }
 }
 
-void WindowFrontend::before_poll(Hardware&, PollKind) {
+void WindowFrontend::before_poll(Hardware&, PollKind kind) {
   throw_if_stop_requested();
   if (HostClock::now() - last_pump_ >= kPumpInterval) pump_events();
+  if (kind == PollKind::Mouse) pointer_.before_read(m_.hw.mouse);
   present_if_due();
   update_audio();
 }

@@ -6,7 +6,9 @@
 // presented at idle points and while the program waits for time, and an idle program
 // sleeps in SDL_WaitEventTimeout instead of spinning a core. That wait only looks for an
 // event and leaves it in the queue for pump_events, so the first key of a wait is read like
-// any other. Closing the window ends the run.
+// any other. Mouse reports go to the driver through a HostPointer (host_pointer.h): a click
+// outside the driver's limits is no click, and a quick one is seen once. Closing the window
+// ends the run.
 //
 // The sound device is opened on a thread of its own while the first frames are shown:
 // opening it can take longer than a frame, and a picture must not wait for the speaker.
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/host_pointer.h"
 #include "platform/host/window.h"
 #include "platform/machine.h"
 
@@ -87,6 +90,7 @@ class WindowFrontend final : public WindowHost {
   bool force_present_ = true;
   bool waiting_ = false;     // the program waits for input and not for the clock
   bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
+  HostPointer pointer_;      // the host's mouse reports on their way to the driver
 };
 
 }  // namespace pc
