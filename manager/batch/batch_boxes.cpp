@@ -94,30 +94,11 @@ bool ask_replace(ManagerState& s, std::string_view path) {
   return ok;
 }
 
-std::string_view file_part(std::string_view path) {
-  const std::size_t cut = path.find_last_of(":\\");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-std::string short_name(std::string_view file_name) {
-  const std::size_t dot = file_name.find('.');
-  std::string out(file_name.substr(0, std::min<std::size_t>(dot, 8)));
-  if (dot != std::string_view::npos) {
-    out.push_back('.');
-    out += file_name.substr(dot + 1, 3);
-  }
-  return out;
-}
-
 std::optional<uint32_t> find_file_size(pc::Machine& m, std::string_view pattern,
                                        uint16_t attributes, uint16_t& error) {
-  const pc::DosResult r = m.dos.find_first(pattern, attributes);
-  if (!r.ok()) {
-    error = r.ax;
-    return std::nullopt;
-  }
-  error = 0;
-  return m.mem.read32(m.dos.dta() + 0x1A);
+  const auto found = find_first_file(m, pattern, attributes, error);
+  if (!found) return std::nullopt;
+  return found->size;
 }
 
 }  // namespace manager::batch

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "manager/core/dos_files.h"
 #include "manager/core/state.h"
 #include "shared/ui/notices.h"
 #include "shared/ui/toolkit.h"
@@ -40,10 +41,6 @@ void repaint_rows_1_and_2(ManagerState& s);
 // box. True for OK.
 bool ask_replace(ManagerState& s, std::string_view path);
 
-// The 8.3 name a box shows: at most 8 name characters, the dot, at most 3 extension ones.
-std::string short_name(std::string_view file_name);
-// The part after the last ":" or "\".
-std::string_view file_part(std::string_view path);
 
 // DOS find-first (4Eh): the found file's size, or empty with the DOS error in `error`.
 std::optional<uint32_t> find_file_size(pc::Machine& m, std::string_view pattern,

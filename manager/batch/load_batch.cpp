@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "manager/batch/batch.h"
+#include "manager/core/dos_files.h"
 #include "manager/batch/batch_boxes.h"
 #include "manager/batch/batch_line.h"
 #include "manager/batch/options_panel.h"
@@ -58,14 +59,8 @@ class PictureSizes {
   std::map<std::string, uint32_t> list(const std::string& dir) {
     std::map<std::string, uint32_t> names;
     for (pc::DosResult r = m_.dos.find_first(dir + "\\*.*", 0); r.ok(); r = m_.dos.find_next()) {
-      const uint32_t dta = m_.dos.dta();
-      std::string name;
-      for (uint32_t i = 0; i < 13; ++i) {
-        const uint8_t c = m_.mem.read8(dta + 0x1E + i);
-        if (c == 0) break;
-        name.push_back(static_cast<char>(c));
-      }
-      names.emplace(name, m_.mem.read32(dta + 0x1A));
+      FoundFile f = read_found_file(m_);
+      names.emplace(std::move(f.name), f.size);
     }
     return names;
   }

@@ -27,23 +27,6 @@ constexpr uint16_t kErrPathNotFound = 3;
 constexpr uint16_t kErrNoMoreFiles = 0x12;
 constexpr uint16_t kErrFileExists = 0x50;
 
-// The DOS current directory in path-line form: "C:\PICS" or "C:\".
-std::string current_directory(pc::Machine& m) {
-  std::string dir;
-  m.dos.current_directory(0, dir);
-  std::string p;
-  p.push_back(static_cast<char>('A' + m.dos.current_drive()));
-  p += ":\\";
-  p += dir;
-  return p;
-}
-
-// The folder part of a path with its closing separator ("C:\PICS\", "A:", "").
-std::string folder_of(std::string_view path) {
-  const std::size_t cut = path.find_last_of(":\\");
-  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
-}
-
 // Answers every critical error with Fail while cleanup runs during an unwind, so that
 // removing a temporary file can never open a window or end the process a second time.
 class QuietCriticalErrors {
@@ -118,7 +101,7 @@ class SaveBatchRun {
   explicit SaveBatchRun(ManagerState& s) : s_(s), m_(s.m) {}
 
   void run() {
-    std::string text = current_directory(m_);
+    std::string text = current_directory_path(m_);
     if (text.back() != '\\') text.push_back('\\');
     text += "*.bat";
     bool redraw = false;

@@ -6,30 +6,12 @@
 
 #include "manager/boxes/boxes.h"
 #include "manager/boxes/rows.h"
+#include "manager/core/dos_files.h"
 #include "shared/ui/notices.h"
 
 namespace manager {
 
 namespace {
-
-struct Found {
-  std::string name;
-  uint8_t attributes = 0;
-  uint32_t size = 0;
-};
-
-Found found_record(pc::Machine& m) {
-  const uint32_t dta = m.dos.dta();
-  Found f;
-  f.attributes = m.mem.read8(dta + 0x15);
-  f.size = m.mem.read32(dta + 0x1A);
-  for (uint32_t i = 0; i < 13; ++i) {
-    const uint8_t ch = m.mem.read8(dta + 0x1E + i);
-    if (!ch) break;
-    f.name.push_back(static_cast<char>(ch));
-  }
-  return f;
-}
 
 bool is_path_start(pc::Machine& m, uint32_t at) {
   const uint8_t l = m.mem.read8(at);
@@ -88,7 +70,7 @@ void read_directory(ManagerState& s) {
   for (const std::string& pattern : s.patterns) {
     if (too_many || files.size() >= kMaxLeftFiles) break;
     for (pc::DosResult r = m.dos.find_first(pattern, 0x06); r.ok(); r = m.dos.find_next()) {
-      const Found f = found_record(m);
+      const FoundFile f = read_found_file(m);
       if (f.attributes & 0x18) continue;  // a directory or the volume label
       const NameColumn col = file_name_column(f.name);
       // A file two patterns both match is still one file.
@@ -105,7 +87,7 @@ void read_directory(ManagerState& s) {
   std::vector<FileEntry> dirs;
   std::vector<NameColumn> dir_columns;
   for (pc::DosResult r = m.dos.find_first("*.*", 0x10); r.ok(); r = m.dos.find_next()) {
-    const Found f = found_record(m);
+    const FoundFile f = read_found_file(m);
     if (!(f.attributes & 0x10)) continue;
     if (dirs.size() >= kMaxLeftDirectories) {
       ui::show_notice(s.tk, ui::Notice::TooManyDirectories);
@@ -225,7 +207,7 @@ void rescan_after_viewer(ManagerState& s) {
   for (const std::string& pattern : s.patterns) {
     if (full) break;
     for (pc::DosResult r = m.dos.find_first(pattern, 0x02); r.ok(); r = m.dos.find_next()) {
-      const Found f = found_record(m);
+      const FoundFile f = read_found_file(m);
       if (f.attributes & 0x18) continue;
       const NameColumn col = file_name_column(f.name);
       const std::size_t end = first_blank();

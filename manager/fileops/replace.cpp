@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "manager/core/dos_files.h"
+
 namespace manager::fileops {
 
 namespace {
@@ -31,8 +33,7 @@ std::string move_aside(pc::Machine& m, std::string_view from, const std::string&
 }  // namespace
 
 pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std::string_view destination) {
-  const auto cut = destination.find_last_of(":\\");
-  const std::string folder(cut == std::string_view::npos ? std::string_view{} : destination.substr(0, cut + 1));
+  const std::string folder = folder_of(destination);
   std::string aside;
   const pc::DosResult present = m.dos.get_attributes(destination);
   // Only a file is replaced: a directory of that name stays where it is, and the caller

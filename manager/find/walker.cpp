@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "manager/core/dos_files.h"
+
 namespace manager::find {
 
 namespace {
@@ -9,25 +11,6 @@ namespace {
 constexpr uint16_t kHiddenSystem = 0x06;
 constexpr uint16_t kDirectory = 0x10;
 constexpr std::size_t kDtaSize = 128;
-
-struct Found {
-  uint8_t attributes = 0;
-  uint32_t size = 0;
-  std::string name;
-};
-
-Found read_found(pc::Machine& m) {
-  const uint32_t dta = m.dos.dta();
-  Found f;
-  f.attributes = m.mem.read8(dta + 0x15);
-  f.size = m.mem.read16(dta + 0x1A) | static_cast<uint32_t>(m.mem.read16(dta + 0x1C)) << 16;
-  for (uint32_t i = 0; i < 13; ++i) {
-    const uint8_t c = m.mem.read8(dta + 0x1E + i);
-    if (c == 0) break;
-    f.name.push_back(static_cast<char>(c));
-  }
-  return f;
-}
 
 // The parent of "C:\A\B\": "C:\A\".
 void cut_last_directory(std::string& dir) {
@@ -67,7 +50,7 @@ WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& dri
         const std::string path = st.directory + std::string(pattern);
         if (hooks.show_path) hooks.show_path(path);
         for (auto r = m.dos.find_first(path, kHiddenSystem); r.ok(); r = m.dos.find_next()) {
-          const Found f = read_found(m);
+          const FoundFile f = read_found_file(m);
           if (f.attributes & kDirectory) continue;
           // The hook may list, open and ask; the find record comes back afterwards.
           std::vector<uint8_t> dta(kDtaSize);
@@ -89,7 +72,7 @@ WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& dri
         bool descended = false;
         const std::string path = st.directory + "*.*";
         for (auto r = m.dos.find_first(path, kDirectory); r.ok(); r = m.dos.find_next()) {
-          const Found f = read_found(m);
+          const FoundFile f = read_found_file(m);
           if (!(f.attributes & kDirectory) || f.name.empty() || f.name[0] == '.') continue;
           if (st.skip > 0) {
             --st.skip;

@@ -8,6 +8,7 @@
 #include "manager/boxes/boxes.h"
 #include "manager/boxes/rows.h"
 #include "manager/core/commands.h"
+#include "manager/core/dos_files.h"
 #include "manager/shell/shell.h"
 #include "shared/ui/notices.h"
 
@@ -260,18 +261,9 @@ bool right_has_room(ManagerState& s, bool tone) {
   return false;
 }
 
-std::string current_path(ManagerState& s) {
-  std::string dir;
-  s.m.dos.current_directory(0, dir);
-  std::string p(1, static_cast<char>('A' + s.m.dos.current_drive()));
-  p += ":\\";
-  p += dir;
-  return p;
-}
-
 void load_selected_batches(ManagerState& s) {
   s.tk.show_wait_box();
-  std::string dir = current_path(s);
+  std::string dir = current_directory_path(s.m);
   if (dir.back() != '\\') dir.push_back('\\');
   // One command over all the chosen files: only its first picture line replaces the right
   // box's selection, so the missing pictures of every file come back selected.

@@ -8,6 +8,7 @@
 #include "manager/boxes/boxes.h"
 #include "manager/boxes/rows.h"
 #include "manager/core/commands.h"
+#include "manager/core/dos_files.h"
 #include "shared/ui/notices.h"
 
 namespace manager {
@@ -192,9 +193,7 @@ void add_to_batch(ManagerState& s) {
   FileBox& right = s.right_box;
   FileBox& left = s.left_box;
   int n = batch_row_count(s);
-  std::string dir;
-  s.m.dos.current_directory(0, dir);
-  const std::string source = std::string(1, static_cast<char>('A' + s.m.dos.current_drive())) + ":\\" + dir;
+  const std::string source = current_directory_path(s.m);
   for (uint16_t r : left.selection) {
     if (r == 0 || r >= left.rows.size()) continue;
     const FileEntry& e = left.rows[r];
