@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -288,8 +289,10 @@ std::string host_help_text(const AppSpec& spec) {
   h << option_line("--tones=FILE", "run without a display and write the speaker's tones to FILE");
   if (spec.batch_option)
     h << option_line("--batch FILE.BAT",
-                     "run a DOS batch file in one machine session; a batch file given by host "
-                     "path runs with its own folder as drive C:");
+                     "run a DOS batch file in one machine session, from its own folder as "
+                     "DOS's current directory. C: stays the current folder when the batch file "
+                     "lies inside it (so its C:\\ lines and its relative lines both work); "
+                     "a batch file elsewhere gets its own folder as drive C:");
   h << option_line("--version", "the program's version");
   h << option_line("-h, --help", "this text");
   h << "\nMachine profiles:";
@@ -451,17 +454,28 @@ class HostRun {
       c_mounted |= d.letter == 'C';
     }
     if (c_mounted) return {};
-    // A batch file given by host path runs with its own folder as C:, as a DOS user would
-    // have run it from there, so that its relative lines find their pictures.
+    // C: is the current folder. A batch file outside it runs with its own folder as C:, as
+    // a DOS user would have run it from there, so that its relative lines find their
+    // pictures. One inside it keeps C: (its C:\ lines, as tam saves them, name the same
+    // files) and runs from its own folder as DOS's current directory (see make_runs).
     std::error_code ec;
     std::string c_dir = std::filesystem::current_path(ec).string();
-    if (!opt_.batch_path.empty() && is_regular_host_file(opt_.batch_path)) {
-      std::filesystem::path p = std::filesystem::canonical(opt_.batch_path, ec);
-      if (!ec) c_dir = p.parent_path().string();
+    if (!ec && !opt_.batch_path.empty() && is_regular_host_file(opt_.batch_path)) {
+      std::error_code bec;
+      const std::filesystem::path p = std::filesystem::canonical(opt_.batch_path, bec);
+      const std::filesystem::path here = std::filesystem::canonical(c_dir, bec);
+      if (!bec && !within_folder(here, p.parent_path())) c_dir = p.parent_path().string();
     }
     if (ec || !dos.mount('C', c_dir).ok())
       return "cannot mount the folder " + c_dir + " as drive C:";
     return {};
+  }
+
+  static bool within_folder(const std::filesystem::path& folder, const std::filesystem::path& p) {
+    auto f = folder.begin(), q = p.begin();
+    for (; f != folder.end(); ++f, ++q)
+      if (q == p.end() || *f != *q) return false;
+    return true;
   }
 
   void install_programs() {
@@ -485,6 +499,13 @@ class HostRun {
     batch_ = Dos::is_host_path(opt_.batch_path) ? dos.dos_path_for_host(opt_.batch_path)
                                                  : opt_.batch_path;
     if (batch_.empty()) return "cannot reach the batch file " + opt_.batch_path;
+    if (Dos::is_host_path(opt_.batch_path)) {
+      // The batch's own folder is the current drive and directory while it runs.
+      const size_t cut = batch_.rfind('\\');
+      dos.select_drive(static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(batch_[0])) - 'A'));
+      if (cut != std::string::npos && cut > 2 && !dos.change_directory(batch_.substr(0, cut)).ok())
+        return "cannot make the batch file's folder the current directory: " + batch_.substr(0, cut);
+    }
     return {};
   }
 

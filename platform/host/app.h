@@ -7,8 +7,9 @@
 // DOS command line that name host paths (the rule is Dos::host_path_rule(); switches may be
 // glued on, pic.gif/u) are turned into DOS paths on a mounted drive; when several of them
 // name host files (shell globbing) the program runs once per file in the same machine, the
-// other words kept as they stand. A batch file given by host path runs with its own folder
-// as drive C:.
+// other words kept as they stand. A batch file given by host path runs from its own folder
+// as DOS's current drive and directory; C: stays the current folder when the batch file lies
+// inside it (the C:\ lines tam saves name files there), else its own folder is C:.
 //
 // host_main's steps: parse the options, choose the display, build the machine, mount the
 // drives, make the DOS tails, and run them on one Frontend (window, terminal or headless).

@@ -232,13 +232,40 @@ TEST_F(HostMain, ReadOnlyDrivesAndWriteProtectedFloppiesRefuseWrites) {
   }
 }
 
-TEST_F(HostMain, BatchFileByHostPathRunsWithItsFolderAsC) {
-  fs::create_directories(dir_ / "show");
-  file("show/a.gif", "GIF");
-  file("show/slides.bat", "PROBE A.GIF\r\n");
-  Outcome o = run_main({"--display=none", "--batch", (dir_ / "show" / "slides.bat").string()}, true);
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("OPEN=ok"), std::string::npos) << o.out;
+// A batch file given by host path runs from its own folder. Inside the current folder C:
+// stays the current folder, so the absolute lines a batch saved there holds find their
+// pictures as well as its relative lines; outside it, its folder is C:.
+TEST_F(HostMain, BatchFileByHostPathRunsFromItsFolder) {
+  fs::create_directories(dir_ / "work" / "pics");
+  fs::create_directories(dir_ / "elsewhere");
+  file("work/pics/a.gif", "GIF");
+  file("work/pics/show.bat", "PROBE C:\\PICS\\A.GIF\r\nPROBE A.GIF\r\n");
+  file("work/top.bat", "PROBE C:\\PICS\\A.GIF\r\nPROBE PICS\\A.GIF\r\n");
+  file("elsewhere/b.gif", "GIF");
+  file("elsewhere/show.bat", "PROBE C:\\B.GIF\r\nPROBE B.GIF\r\n");
+  const std::string here = fs::current_path().string();
+  fs::current_path(dir_ / "work");
+  struct Case {
+    std::string batch;
+    const char* prompt;  // the folder the lines run from, as the echo shows it
+  };
+  const Case cases[] = {
+      {"pics/show.bat", "C:\\PICS>"},
+      {(dir_ / "work" / "pics" / "show.bat").string(), "C:\\PICS>"},
+      {"top.bat", "C:\\>"},
+      {"../elsewhere/show.bat", "C:\\>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.batch);
+    Outcome o = run_main({"--display=none", "--batch", c.batch}, true);
+    EXPECT_EQ(o.status, 0) << o.err;
+    size_t opened = 0;
+    for (size_t at = o.out.find("OPEN=ok"); at != std::string::npos; at = o.out.find("OPEN=ok", at + 1))
+      ++opened;
+    EXPECT_EQ(opened, 2u) << o.out;
+    EXPECT_NE(o.out.find(std::string(c.prompt) + "PROBE"), std::string::npos) << o.out;
+  }
+  fs::current_path(here);
 }
 
 // What the program prints reaches standard output as it is, and a headless run's standard
