@@ -12,9 +12,7 @@ using fileops_test::Rig;
 namespace fs = std::filesystem;
 namespace key = ui::key;
 
-bool has(const std::string& screen, std::string_view what) {
-  return screen.find(what) != std::string::npos;
-}
+using fileops_test::has;
 
 struct DeleteRig : Rig {
   DeleteRig() {

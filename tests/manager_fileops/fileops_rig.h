@@ -7,7 +7,6 @@
 // When the script is used up and the program waits again the run ends with
 // pc::HostStop, so no test can hang.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -24,12 +23,18 @@
 #include "platform/machine.h"
 #include "shared/doserror/critical.h"
 #include "shared/ui/input.h"
+#include "tests/common/manager_rig.h"
 
 namespace fileops_test {
 
 namespace fs = std::filesystem;
 
 struct Terminated {};
+
+// Whether a screen's text holds `what`.
+inline bool has(const std::string& screen, std::string_view what) {
+  return screen.find(what) != std::string::npos;
+}
 
 class Script : public pc::HostHooks {
  public:
@@ -59,15 +64,9 @@ class Script : public pc::HostHooks {
   int idle_without_steps_ = 0;
 };
 
-inline int rig_counter() {
-  static int n = 0;  // distinct folders for the rigs of one test process
-  return ++n;
-}
-
 struct Rig {
   explicit Rig(bool d_read_only = false)
-      : root(fs::temp_directory_path() /
-             ("fileops" + std::to_string(::getpid()) + "_" + std::to_string(rig_counter()))),
+      : root(scratch.path),
         c(make_dir(root / "c")),
         d(make_dir(root / "d")),
         a(make_dir(root / "a")),
@@ -85,14 +84,7 @@ struct Rig {
     s.critical = std::make_unique<doserror::CriticalErrorWindow>(s.tk, cs);
     s.critical->install();
   }
-  ~Rig() {
-    m.hw.host = nullptr;
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(root, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
+  ~Rig() { m.hw.host = nullptr; }
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
@@ -108,6 +100,7 @@ struct Rig {
     return cfg;
   }
 
+  manager_rig::TempDir scratch{"fileops"};  // removed with everything in it, read-only parts too
   fs::path root, c, d, a;
   pc::Machine m;
   Script script;

@@ -11,9 +11,7 @@ using fileops_test::Rig;
 namespace fs = std::filesystem;
 namespace key = ui::key;
 
-bool has(const std::string& screen, std::string_view what) {
-  return screen.find(what) != std::string::npos;
-}
+using fileops_test::has;
 // No temporary file of a copy is left anywhere on the drive.
 bool no_temporaries(const fs::path& dir) {
   for (auto& e : fs::recursive_directory_iterator(dir))
