@@ -139,12 +139,85 @@ HostWord host_word(const std::string& w) {
   return {};
 }
 
-// Standard output of the program: the host's, and in a headless run also standard error as
-// one line per run, so that a script can tell that the program printed a message.
-struct DosOutput {
-  std::string held;       // held back until the terminal is given back
-  std::string this_run;   // what the program printed in the current run
+// Standard output of the program, as the lines a person read on the DOS screen. A program
+// does not always end a line before the next: tam echoes each viewer command where the
+// cursor stands after a mode set, with no line end, and on the screen each stands alone.
+// So a character written anywhere but where the last one left the cursor starts a new line.
+class DosOutput {
+ public:
+  explicit DosOutput(Machine& m) : m_(m) {}
+
+  // One piece of standard output, after the console has put it on the screen. Returns it
+  // with a line end in front when it began a new line of its own.
+  std::string take(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      const uint16_t at = cursor();
+      if (static_cast<unsigned char>(c) >= 0x20) {
+        // Written where the last character left the cursor when the cursor is now one cell
+        // on from there.
+        const bool continues = have_last_ && at == step(last_);
+        if (have_last_ && !continues && !line_.empty()) {
+          out += "\r\n";
+          end_line();
+        }
+        line_ += c;
+      } else if (c == '\n' || c == '\r') {
+        end_line();
+      } else if (c == '\t') {
+        line_ += ' ';
+      }
+      out += c;
+      last_ = at;
+      have_last_ = true;
+    }
+    return out;
+  }
+  // The lines so far (each a DOS line, trimmed, none empty), and the start of a new run.
+  std::vector<std::string> take_lines() {
+    end_line();
+    std::vector<std::string> l = std::move(lines_);
+    lines_.clear();
+    have_last_ = false;
+    return l;
+  }
+
+ private:
+  uint16_t cursor() const {
+    const uint8_t page = m_.mem.bda8(bda::kActivePage);
+    return m_.mem.bda16(static_cast<uint16_t>(bda::kCursorPos + 2 * (page & 7)));
+  }
+  // The cursor one cell on from `at` (row in the high byte, column in the low): past the
+  // last column on the next row, which past the last row scrolls the screen and stays.
+  uint16_t step(uint16_t at) const {
+    const int columns = m_.mem.bda16(bda::kColumns), last_row = m_.mem.bda8(bda::kRows);
+    int row = at >> 8, column = (at & 0xFF) + 1;
+    if (columns && column >= columns) {
+      column = 0;
+      row = std::min(row + 1, last_row > 0 ? last_row : 24);
+    }
+    return static_cast<uint16_t>(row << 8 | column);
+  }
+  void end_line() {
+    size_t a = line_.find_first_not_of(' '), b = line_.find_last_not_of(' ');
+    if (a != std::string::npos) lines_.push_back(line_.substr(a, b - a + 1));
+    line_.clear();
+  }
+
+  Machine& m_;
+  std::string line_;
+  std::vector<std::string> lines_;
+  uint16_t last_ = 0;
+  bool have_last_ = false;
 };
+
+// The command lines a batch file echoes ("C:\PICS>PIXORAM ..."), told from what the programs
+// print.
+bool is_batch_echo(const std::string& line) {
+  return line.size() >= 4 && line[0] >= 'A' && line[0] <= 'Z' && line[1] == ':' &&
+         line[2] == '\\' && line.find('>') != std::string::npos &&
+         line.find_first_of(" ") > line.find('>');
+}
 
 std::string one_line(const std::string& text) {
   std::string line;
@@ -538,22 +611,32 @@ class HostRun {
     if (error = fe->open(); !error.empty()) return problem(error);
 
     // Standard output would tear a terminal's picture: it is held for the end there. A
-    // headless run also says on standard error what the program printed, one line a run.
+    // headless run also says on standard error what the programs printed, a line for each
+    // of their lines; a batch file's echo of a command line only comes with it when that
+    // command printed something, so that the message says where it came from.
     const bool headless = display_ == DisplayChoice::None;
     const bool hold = display_ == DisplayChoice::Terminal;
-    DosOutput out;
+    DosOutput out(m);
+    std::string held;
     auto sink = m.dos.stdout_sink;
     m.dos.stdout_sink = [&](std::string_view s) {
-      if (headless) out.this_run += s;
-      if (hold) out.held += s;
-      else if (sink) sink(s);
+      const std::string text = out.take(s);
+      if (hold) held += text;
+      else if (sink) sink(text);
     };
     std::vector<std::string> printed;
     auto end_of_run = [&] {
-      if (!headless) return;
-      std::string line = one_line(out.this_run);
-      out.this_run.clear();
-      if (!line.empty()) printed.push_back(line);
+      std::string echo;
+      for (std::string& line : out.take_lines()) {
+        if (!headless) continue;
+        if (!batch_.empty() && is_batch_echo(line)) {
+          echo = std::move(line);
+          continue;
+        }
+        if (!echo.empty()) printed.push_back(std::move(echo));
+        echo.clear();
+        printed.push_back(std::move(line));
+      }
     };
 
     int exit_code = 0;
@@ -582,7 +665,7 @@ class HostRun {
     }
     end_of_run();
     m.dos.stdout_sink = sink;
-    if (hold) std::cout << out.held;
+    if (hold) std::cout << held;
     std::cout.flush();
     for (const auto& line : printed) std::cerr << spec_.name << ": " << line << "\n";
     std::istringstream lines(fe->stderr_text());

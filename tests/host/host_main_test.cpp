@@ -27,7 +27,8 @@ struct Outcome {
 
 // A program that says what it was given: its command tail, and whether the file its first
 // word names opens ("OPEN=ok" or "OPEN=error N"); with /c whether it can be made
-// ("CREATE=ok" or "CREATE=error N"). With /w it makes C:\PART.TMP, which it
+// ("CREATE=ok" or "CREATE=error N"). With /e it prints two texts without a line end and
+// moves the cursor between them. With /w it makes C:\PART.TMP, which it
 // removes again however it is left, and raises signal N (/wN), as a user's Ctrl-C in the
 // shell or a kill would.
 class Probe : public Program {
@@ -46,6 +47,13 @@ class Probe : public Program {
       DosResult r = dos.create(first, 0);
       dos.print_string(r.ok() ? std::string("CREATE=ok\r\n$") : "CREATE=error " + std::to_string(r.ax) + "\r\n$");
       if (r.ok()) dos.close(r.ax);
+    }
+    if (p.command_tail.find("/e") != std::string::npos) {
+      // Two texts without a line end, the cursor moved between them, as an echo before
+      // each screen of a run of pictures is printed.
+      dos.print_string("ONE$");
+      p.machine.video.set_cursor_position(0, 5, 0);
+      dos.print_string("TWO$");
     }
     const size_t w = p.command_tail.find("/w");
     if (w == std::string::npos) return;
@@ -269,12 +277,23 @@ TEST_F(HostMain, BatchFileByHostPathRunsFromItsFolder) {
 }
 
 // What the program prints reaches standard output as it is, and a headless run's standard
-// error as one line, so that a script can tell what happened.
-TEST_F(HostMain, HeadlessRunRepeatsTheProgramsMessageOnStandardError) {
+// error a line for each line it printed, so that a script can tell what happened.
+TEST_F(HostMain, HeadlessRunRepeatsTheProgramsLinesOnStandardError) {
   Outcome o = run_main({"--display=none", "MISSING.GIF"}, true);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "TAIL=MISSING.GIF\r\nOPEN=error 2\r\n");
-  EXPECT_EQ(o.err, "probe: TAIL=MISSING.GIF OPEN=error 2\n");
+  EXPECT_EQ(o.err, "probe: TAIL=MISSING.GIF\nprobe: OPEN=error 2\n");
+
+  // Texts the cursor was moved between are lines of their own, on standard output too; a
+  // batch file's echo of a command comes only before what that command printed.
+  fs::current_path(dir_);
+  file("show.bat", "PROBE X.GIF /e\r\nREM quiet\r\n");
+  Outcome b = run_main({"--display=none", "--batch", "show.bat"}, true);
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_NE(b.out.find("ONE\r\nTWO"), std::string::npos) << b.out;
+  EXPECT_EQ(b.err,
+            "probe: C:\\>PROBE X.GIF /e\nprobe: TAIL= X.GIF /e\nprobe: OPEN=error 2\nprobe: ONE\n"
+            "probe: TWO\n");
 }
 
 // A signal unwinds the running program, whose own cleanup runs, and the run ends with
