@@ -544,7 +544,15 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   if (!host) return fail(*s_, kPathNotFound);
 
   std::vector<DirEntry> all;
-  if (!dir.parts.empty()) {
+  const std::string& last = p->parts.back();
+  const bool one_name = last.find_first_of("*?") == std::string::npos && last[0] != '.';
+  if (one_name) {
+    // A name without wildcards matches the one entry of that DOS name, if any: parse_path
+    // gave it the form listed names have, so it is looked up alone instead of reading
+    // every entry of the folder (and "." and "..", whose FCB names it cannot match, are
+    // left out).
+    if (auto e = lookup_entry(m_, *s_, *host, dir.text(), last)) all.push_back(std::move(*e));
+  } else if (!dir.parts.empty()) {
     // Every directory but a root begins with "." and "..".
     DirEntry dot;
     dot.directory = true;
@@ -562,7 +570,8 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
     dot.dos_name = "..";
     all.push_back(dot);
   }
-  for (auto& e : list_directory(m_, *s_, *host, dir.text())) all.push_back(std::move(e));
+  if (!one_name)
+    for (auto& e : list_directory(m_, *s_, *host, dir.text())) all.push_back(std::move(e));
 
   Search search;
   // Attribute 08h alone asks for the volume label, which these disks do not have.

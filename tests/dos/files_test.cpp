@@ -1,4 +1,5 @@
 // Find, names on the host, the sandbox, attributes and the file functions.
+#include <algorithm>
 #include <array>
 
 #include "tests/dos/dos_fixture.h"
@@ -43,6 +44,44 @@ TEST_F(DosFind, AttributesWildcardsAndDotEntries) {
       {"*.*", 0x08, {}},  // volume label only: these disks have none
   };
   for (const auto& t : cases) EXPECT_EQ(find_all(t.pattern, t.attributes), t.expected) << t.pattern;
+}
+
+// A name without wildcards is looked up alone: it must find what the whole listing would,
+// under the same attribute rules, aliases, cutting to 8.3 and installed programs.
+TEST_F(DosFind, OneNameAsTheListingWouldFindIt) {
+  m.dos.install_program("C:\\PICS\\VIEW.EXE", program([](pc::Process&) {}));
+  struct Case {
+    const char* pattern;
+    uint16_t attributes;
+    Names expected;
+  } cases[] = {
+      {"a.gif", 0x00, {"A.GIF"}},
+      {"A.GIFX", 0x00, {"A.GIF"}},  // the extension is cut to three characters
+      {"readme.", 0x00, {"README"}},
+      {"holida~1.tif", 0x00, {"HOLIDA~1.TIF"}},
+      {"holiday-1993.tiff", 0x00, {}},  // the host name is not a DOS name
+      {"SECRET~1.GIF", 0x00, {}},
+      {"SECRET~1.GIF", 0x02, {"SECRET~1.GIF"}},
+      {"PICS", 0x00, {}},
+      {"PICS", 0x10, {"PICS"}},
+      {"pics\\old", 0x10, {"OLD"}},
+      {"C:\\PICS\\X.PCX", 0x00, {"X.PCX"}},
+      {"PICS\\VIEW.EXE", 0x00, {"VIEW.EXE"}},
+      {"NONE.GIF", 0x16, {}},
+      {"*.*", 0x08, {}},
+  };
+  for (const auto& t : cases) EXPECT_EQ(find_all(t.pattern, t.attributes), t.expected) << t.pattern;
+  // The record of a name found alone is the one its listing gives.
+  ASSERT_TRUE(m.dos.find_first("A.GIF", 0).ok());
+  const uint32_t dta = m.dos.dta();
+  std::array<uint8_t, 43> alone{}, listed{};
+  m.mem.read(dta, alone);
+  ASSERT_TRUE(m.dos.find_first("A.*", 0).ok());
+  m.mem.read(dta, listed);
+  EXPECT_TRUE(std::equal(alone.begin() + 0x15, alone.end(), listed.begin() + 0x15));
+  auto r = m.dos.find_first("NONE.GIF", 0);
+  EXPECT_EQ(r.ax, 0x12);
+  EXPECT_EQ(m.dos.find_first("NOSUCH\\A.GIF", 0).ax, 3);
 }
 
 TEST_F(DosFind, RecordFieldsAndErrors) {
