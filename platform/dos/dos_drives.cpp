@@ -295,17 +295,19 @@ const Listing& current_listing(Dos::State& s, const std::string& host_dir,
            l.ctime_ns + span >= nanoseconds(now);
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(host_dir.c_str())) {
-    std::vector<std::string> raw;
+    // Names whose type the folder already gives as a file or a folder are shown without
+    // a look at each: only links (and file systems that leave the type out) need one.
+    std::vector<std::pair<std::string, bool>> raw;  // name, shown for certain
     while (dirent* de = ::readdir(dir)) {
       const char* n = de->d_name;
       if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
-      raw.emplace_back(n);
+      raw.emplace_back(n, de->d_type == DT_REG || de->d_type == DT_DIR);
     }
     ::closedir(dir);
     std::sort(raw.begin(), raw.end());
     struct stat st;
-    for (auto& n : raw)
-      if (shown_status(host_dir + "/" + n, root, st)) names.push_back(std::move(n));
+    for (auto& [n, shown] : raw)
+      if (shown || shown_status(host_dir + "/" + n, root, st)) names.push_back(std::move(n));
   }
   auto dos_names = dosname::assign_names(names);
   l.names.reserve(names.size());
