@@ -309,7 +309,7 @@ const Listing& current_listing(Dos::State& s, const std::string& host_dir,
     for (auto& [n, shown] : raw)
       if (shown || shown_status(host_dir + "/" + n, root, st)) names.push_back(std::move(n));
   }
-  auto dos_names = dosname::assign_names(names);
+  auto dos_names = dosname::assign_names(names, s.aliases[host_dir]);
   l.names.reserve(names.size());
   l.by_dos_name.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {

@@ -50,13 +50,31 @@ std::optional<std::string> as_83(std::string_view host_name) {
 }
 
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
+  std::unordered_map<std::string, std::string> none;
+  return assign_names(sorted_host_names, none);
+}
+
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
+                                      std::unordered_map<std::string, std::string>& remembered) {
   std::vector<std::string> names(sorted_host_names.size());
   std::unordered_set<std::string> taken;
-  taken.reserve(sorted_host_names.size() * 2);
+  taken.reserve(sorted_host_names.size() * 2 + remembered.size());
   // Genuine 8.3 names first, so that no alias can take a name a file really has.
   for (size_t i = 0; i < sorted_host_names.size(); ++i) {
     auto n = as_83(sorted_host_names[i]);
     if (n && taken.insert(*n).second) names[i] = *n;
+  }
+  // Then the aliases handed out before, to the names that still hold them; the aliases of
+  // names that went stay taken.
+  if (!remembered.empty()) {
+    for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+      if (!names[i].empty()) continue;
+      auto it = remembered.find(sorted_host_names[i]);
+      if (it != remembered.end() && taken.insert(it->second).second) names[i] = it->second;
+    }
+    std::unordered_set<std::string> present(sorted_host_names.begin(), sorted_host_names.end());
+    for (const auto& [host, alias] : remembered)
+      if (!present.contains(host)) taken.insert(alias);
   }
   // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
   // extension, and the prefix depends only on how many digits N has, so for each prefix and
@@ -90,6 +108,8 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
       }
     }
   }
+  for (size_t i = 0; i < sorted_host_names.size(); ++i)
+    if (names[i] != to_upper(sorted_host_names[i])) remembered[sorted_host_names[i]] = names[i];
   return names;
 }
 

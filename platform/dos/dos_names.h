@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pc::dosname {
@@ -22,6 +23,13 @@ bool is_device_name(std::string_view name);
 // counted upwards in byte order of the host names until unique, and the first three usable
 // characters of the last extension ("holiday-1993.tiff" -> "HOLIDA~1.TIF").
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names);
+// The same, for a folder whose aliases were handed out before: `remembered` maps host names
+// to the aliases they were shown under (names since gone included) and is brought up to
+// date. A name keeps its alias while the program runs, and the alias of a name that went is
+// never given to another, so a DOS name taken from a listing names the same file after the
+// folder changed (a delete of two aliased files must not hit a third).
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
+                                      std::unordered_map<std::string, std::string>& remembered);
 // The normalised DOS form of one typed path component ("readme.txt" -> "README.TXT";
 // the name part is cut to 8 and the extension to 3 characters, as DOS does). Empty when the
 // component holds a character DOS does not accept. Wildcards are accepted only when

@@ -156,6 +156,9 @@ struct Dos::State {
   // Host folder (and the mount root bounding its links) -> its names.
   std::map<std::string, dosk::Listing> listings;
   uint64_t listing_uses = 0;
+  // Host folder -> host name -> the alias it was shown under, kept for the whole session
+  // (unlike the listings), so an alias never moves to another file.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> aliases;
   std::map<std::string, uint8_t> attribute_bits;  // host path -> hidden/system/archive
   uint16_t return_code = 0;
   bool echo = true;
