@@ -157,10 +157,14 @@ void VideoBios::load_dac(std::span<const uint8_t, 768> rgb) {
 void VideoBios::load_font_plane2(const FontFace& face, uint8_t block) {
   block &= 7;
   uint32_t base = block < 4 ? block * 0x4000u : (block - 4u) * 0x4000u + 0x2000u;
-  for (int ch = 0; ch < 256; ++ch)
-    for (int l = 0; l < 32; ++l)
-      hw_.video.plane_byte(2, base + static_cast<uint32_t>(ch * 32 + l)) =
-          l < face.height ? face.glyph(ch)[l] : 0;
+  // The eight blocks lie in the first 64 KB of the plane, which every memory size holds:
+  // plane 2 at offset o is byte 4o + 2 of the memory.
+  uint8_t* const plane2 = hw_.video.vram().data() + 2;
+  for (int ch = 0; ch < 256; ++ch) {
+    const uint8_t* glyph = face.glyph(ch);
+    uint8_t* out = plane2 + 4 * (base + static_cast<uint32_t>(ch) * 32);
+    for (int l = 0; l < 32; ++l) out[4 * l] = l < face.height ? glyph[l] : 0;
+  }
 }
 
 void VideoBios::mode_changed() {
@@ -181,9 +185,12 @@ void VideoBios::set_mode(uint8_t mode_in) {
   load_dac(dac);
   if (!keep) {
     if (t->text) {
+      // Planes 0 and 1 (characters and attributes) of the first 32 KB: bytes 4o and
+      // 4o + 1 of the memory, inside the smallest memory there is.
+      uint8_t* const mem = v.vram().data();
       for (uint32_t o = 0; o < 0x8000; ++o) {
-        v.plane_byte(0, o) = 0x20;
-        v.plane_byte(1, o) = 0x07;
+        mem[4 * o] = 0x20;
+        mem[4 * o + 1] = 0x07;
       }
     } else {
       v.clear_memory(0, 0x40000);
