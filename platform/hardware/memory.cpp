@@ -1,13 +1,20 @@
 #include "platform/hardware/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/hardware/hardware.h"
 
 namespace pc {
 
-Memory::Memory(Hardware& hw) : hw_(hw), ram_(kSize, 0) {}
+Memory::Memory(Hardware& hw)
+    : hw_(hw), ram_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+  if (!ram_) throw std::bad_alloc();
+}
+
+void Memory::Free::operator()(uint8_t* p) const { std::free(p); }
 
 namespace {
 inline bool is_video(uint32_t a) { return a >= Memory::kVideoStart && a < Memory::kVideoEnd; }
@@ -59,7 +66,7 @@ void Memory::read(uint32_t addr, std::span<uint8_t> out) {
     } else {
       size_t limit = a < kVideoStart ? kVideoStart : kSize;
       size_t n = std::min<size_t>(out.size() - i, limit - a);
-      std::memcpy(out.data() + i, ram_.data() + a, n);
+      std::memcpy(out.data() + i, ram_.get() + a, n);
       i += n;
     }
   }
@@ -77,7 +84,7 @@ void Memory::write(uint32_t addr, std::span<const uint8_t> bytes) {
     } else {
       size_t limit = a < kVideoStart ? kVideoStart : (a < 0xF0000 ? 0xF0000 : kSize);
       size_t n = std::min<size_t>(bytes.size() - i, limit - a);
-      if (a < 0xF0000) std::memcpy(ram_.data() + a, bytes.data() + i, n);
+      if (a < 0xF0000) std::memcpy(ram_.get() + a, bytes.data() + i, n);
       i += n;
     }
   }

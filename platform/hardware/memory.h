@@ -3,6 +3,7 @@
 // A0000h-BFFFFh is decoded by the video adapter (through the graphics controller's memory
 // map select), exactly as the bus would route it.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -78,11 +79,16 @@ class Memory {
   void set_bda32(uint16_t off, uint32_t v);
 
   // Conventional memory without going through the bus (no video decoding, no activity).
-  uint8_t* raw(uint32_t addr) { return ram_.data() + addr; }
+  uint8_t* raw(uint32_t addr) { return ram_.get() + addr; }
 
  private:
   Hardware& hw_;
-  std::vector<uint8_t> ram_;
+  // From calloc: a block this large comes fresh from the system, already zero, so only
+  // the pages a program touches are ever faulted in (a vector would write all 1 MB).
+  struct Free {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], Free> ram_;
 };
 
 }  // namespace pc
