@@ -79,16 +79,33 @@ class GifImage {
     uint32_t column = 0;
     uint32_t pixels_left = pixels_left_;
     const uint16_t clear = clear_;
+    // The bit reader, in locals too: as members every code would store them back.
+    uint64_t bit_buffer = 0;
+    uint32_t bit_count = 0;
+    const uint8_t* const data = data_.data();
 
     for (;;) {
       // Read a code: the bit buffer is topped up eight bytes at a time while the run of
-      // gathered bytes lasts, byte by byte at its end.
-      if (bit_count_ < bits) {
-        if (!top_up(bits)) return;
+      // gathered bytes lasts, byte by byte at its end (and from the next sub-blocks).
+      if (bit_count < bits) {
+        if (data_pos_ + 8 <= data_len_) {
+          uint64_t word;
+          std::memcpy(&word, data + data_pos_, 8);  // little-endian host
+          bit_buffer |= word << bit_count;
+          const uint32_t taken = (63 - bit_count) / 8;
+          data_pos_ += taken;
+          bit_count += taken * 8;
+          // The bits above the ones taken came from bytes not consumed yet: drop them.
+          bit_buffer &= bit_count >= 64 ? ~uint64_t{0} : (uint64_t{1} << bit_count) - 1;
+        } else {
+          bit_buffer_ = bit_buffer, bit_count_ = bit_count;
+          if (!top_up(bits)) return;
+          bit_buffer = bit_buffer_, bit_count = bit_count_;
+        }
       }
-      const auto code = static_cast<uint16_t>(bit_buffer_ & ((1u << bits) - 1));
-      bit_buffer_ >>= bits;
-      bit_count_ -= bits;
+      const auto code = static_cast<uint16_t>(bit_buffer & ((1u << bits) - 1));
+      bit_buffer >>= bits;
+      bit_count -= bits;
 
       if (code >= clear && code <= clear + 1u) {
         if (code != clear) return;  // the end code
@@ -196,7 +213,7 @@ class GifImage {
 
   // Makes at least `need` bits available; false when the data has run out (a picture
   // drawn whole just lacks its end code; one that is not is a broken file).
-  bool top_up(uint32_t need) {
+  [[gnu::noinline]] bool top_up(uint32_t need) {
     while (bit_count_ < need) {
       if (data_pos_ + 8 <= data_len_) {
         uint64_t word = 0;
