@@ -354,7 +354,9 @@ std::string host_help_text(const AppSpec& spec) {
   h << option_line("--script=FILE",
                    "run without a display, input from FILE, one event a line: key NAME, now "
                    "key NAME, type TEXT, mouse X Y [left|right|both|none], ticks N, shot "
-                   "FILE.png|FILE.txt");
+                   "FILE.png|FILE.txt. Each event waits until the program waits for input; "
+                   "\"now key\" lands at its next look at the keyboard even while it is busy "
+                   "(Esc during a copy), not in a flush of the keyboard before the work");
   h << option_line("--screenshot=FILE",
                    "run without a display, save the screen to FILE (.png the picture, .txt "
                    "the text cells) at the first wait for input, then answer every wait with "

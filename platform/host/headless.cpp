@@ -153,10 +153,7 @@ void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   if (next_ >= events_.size()) return;
   const ScriptEvent& ev = events_[next_];
   if (kind == PollKind::Keyboard) {
-    if (ev.kind == ScriptEvent::Kind::Key && ev.now && hw.keyboard.push(ev.key_word)) {
-      ++next_;
-      answered(hw, ev.line);
-    }
+    if (ev.kind == ScriptEvent::Kind::Key && ev.now) now_key_look(hw, ev);
     return;
   }
   // A held button keeps every mouse poll busy, so a program that waits for the release would
@@ -169,8 +166,53 @@ void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   }
 }
 
+void HeadlessFrontend::now_key_look(Hardware& hw, const ScriptEvent& ev) {
+  switch (now_state_) {
+    case NowKey::Ready:
+    case NowKey::Drained:
+      // After a drain the key waits for the program to move on (the screen changes): the
+      // looks in between are the same drain, or the way to the next one.
+      if (now_state_ == NowKey::Drained && screen_hash(hw) == now_screen_) return;
+      // Behind a key not yet read it would be read by whatever reads that one.
+      if (!hw.keyboard.empty() || !hw.keyboard.push(ev.key_word)) return;
+      if (now_state_ == NowKey::Ready) answered(hw, ev.line);
+      now_state_ = NowKey::Offered;
+      now_screen_ = screen_hash(hw);
+      now_clock_reads_ = hw.clock.clock_reads();
+      ++now_offers_;
+      return;
+    case NowKey::Offered:
+      if (!hw.keyboard.empty()) return;  // not read yet
+      // Taken. A key read and gone with nothing shown and no clock looked at went into a
+      // keyboard flush (a drain of 0Bh/07h and 01h/00h reads before a busy loop): it is
+      // offered again once the program has moved on.
+      if (now_offers_ <= kNowKeyOffers && screen_hash(hw) == now_screen_ &&
+          hw.clock.clock_reads() == now_clock_reads_) {
+        now_state_ = NowKey::Drained;
+        now_screen_ = screen_hash(hw);
+        return;
+      }
+      finish_now_key();
+      return;
+  }
+}
+
+void HeadlessFrontend::finish_now_key() {
+  now_state_ = NowKey::Ready;
+  now_offers_ = 0;
+  ++next_;
+}
+
 void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
   throw_if_stop_requested();
+  // A "now" key that the program has taken, or that a flush took before the program went
+  // idle: it is done, or goes in now as a key at an idle point does.
+  if (next_ < events_.size() && now_state_ != NowKey::Ready && hw.keyboard.empty()) {
+    const bool drained = now_state_ == NowKey::Drained;
+    if (drained && !hw.keyboard.push(events_[next_].key_word)) return;
+    finish_now_key();
+    if (drained) return;
+  }
   // A key still waits although the program went idle: it is not reading the keyboard.
   if (!hw.keyboard.empty()) {
     if (!clock_was_read && ++unread_keys_ > kUnreadKeyLimit)

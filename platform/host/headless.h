@@ -7,7 +7,10 @@
 // the clock or the retrace. At one idle point the frontend applies every "shot" and finished
 // "ticks" at the head of the script and then at most one input event (a key or a mouse
 // move), so the program sees each input on its own. "now key" goes in at the next keyboard
-// poll even while the program is busy. A mouse event that holds a button down is followed by
+// poll even while the program is busy. A keyboard flush is not where it is meant to land:
+// when the program reads it and looks again with nothing shown and the clock not read (a
+// drain of DOS 0Bh/07h and BIOS 01h/00h reads before a busy loop), it goes in again at the
+// first keyboard look after the screen has changed, or at the next idle point. A mouse event that holds a button down is followed by
 // the next mouse event as soon as the program has polled the mouse once more (a held button
 // keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click).
 //
@@ -68,6 +71,9 @@ class HeadlessFrontend : public Frontend {
 
  private:
   bool apply_input(Hardware& hw, const ScriptEvent& ev);
+  // A keyboard look with a "now" key at the head of the script.
+  void now_key_look(Hardware& hw, const ScriptEvent& ev);
+  void finish_now_key();
   // Counts one answer towards the time cap and remembers the screen it was given at.
   void answered(Hardware& hw, int script_line);
   [[noreturn]] void stop_waiting(Hardware& hw, const std::string& why);
@@ -86,6 +92,14 @@ class HeadlessFrontend : public Frontend {
   int last_script_line_ = 0;
   int unread_keys_ = 0;
   int mouse_polls_since_press_ = 0;
+  // The "now" key at the head: not yet put in; put in and not yet read; or read by a flush
+  // and waiting to be put in again.
+  enum class NowKey : uint8_t { Ready, Offered, Drained };
+  static constexpr int kNowKeyOffers = 4;  // flushes in a row that a "now" key outlives
+  NowKey now_state_ = NowKey::Ready;
+  uint64_t now_screen_ = 0;
+  uint64_t now_clock_reads_ = 0;
+  int now_offers_ = 0;
   std::string stderr_text_;
   std::vector<std::string> shots_;
 };

@@ -2,7 +2,8 @@
 // Input scripts: what a headless run types, clicks and photographs, one event per line.
 //
 //   key NAME          a key (Esc, Enter, F1, Alt-X, Ctrl-C, Shift-Tab, Keypad5, a, A, 7 ...)
-//   now key NAME      the same, but put in at the next keyboard poll even while busy
+//   now key NAME      the same, but put in at the next keyboard poll even while busy (a
+//                     keyboard flush that takes it does not count; see headless.h)
 //   type TEXT         every character of TEXT as a key, one per idle point
 //   mouse X Y [B]     move to X,Y (text cells in text modes, pixels in graphics modes) with
 //                     buttons B: left, right, both or none (the default)

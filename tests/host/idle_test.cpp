@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/host/headless.h"
 #include "platform/machine.h"
@@ -55,6 +56,43 @@ TEST(HostIdle, NowKeyLandsWhileBusy) {
   int status = fe.run([&] { during_work = busy_rows(m, 200); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(during_work, 0x011B);
+}
+
+// A program flushes the keyboard (DOS 0Bh/07h, then BIOS 01h/00h) before a long piece of
+// work that watches for Esc, as a copy does after the Enter that confirmed it: the flush is
+// not where a "now" key lands, the work's own look is, and a key the work has read and
+// answered is not typed again.
+TEST(HostIdle, NowKeyOutlivesTheFlushBeforeBusyWork) {
+  Machine m;
+  HeadlessFrontend fe(m, "key Enter\nnow key Esc\n");
+  int flushed = 0;
+  std::vector<uint16_t> during_work;
+  int status = fe.run([&] {
+    while (!m.bios.peek_key()) {
+    }
+    EXPECT_EQ(m.bios.read_key(), 0x1C0D);
+    m.video.teletype(' ', 0, 7);  // the question goes away
+    while (m.dos.input_status() == 0xFF) {
+      m.dos.read_char_no_echo();
+      ++flushed;
+    }
+    while (m.bios.peek_key()) {
+      m.bios.read_key();
+      ++flushed;
+    }
+    m.video.teletype('[', 0, 7);  // the progress box
+    for (int r = 0; r < 200; ++r) {
+      m.mem.write8(0x5000 + r, static_cast<uint8_t>(r));
+      if (m.bios.peek_key()) {
+        during_work.push_back(m.bios.read_key());
+        m.video.teletype('!', 0, 7);  // "stopped by user"
+      }
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(flushed, 1);
+  EXPECT_EQ(during_work, std::vector<uint16_t>{0x011B});
+  EXPECT_EQ(fe.events_left(), 0u);
 }
 
 TEST(HostIdle, UsedUpScriptEndsTheRunWithStatus3) {
