@@ -251,6 +251,12 @@ bool shown_status(const std::string& full, const std::string& root, struct stat&
     auto target = real_path(full);
     if (!target || root.empty() || !inside(root, *target)) return false;
     if (::stat(target->c_str(), &st) != 0) return false;
+    // A link to the folder it stands in, or to one above it, would make the tree endless
+    // (a DOS tree has no cycles, and a walk of it would find every file again and again).
+    if (S_ISDIR(st.st_mode)) {
+      const auto folder = real_path(full.substr(0, full.rfind('/')));
+      if (folder && inside(*target, *folder)) return false;
+    }
   }
   return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
@@ -455,6 +461,45 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   r.dos_dir = dir.text();
   if (!p->parts.empty()) r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
   return r;
+}
+
+std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p) {
+  uint16_t error = 0;
+  DosPath dir = p;
+  if (!dir.parts.empty()) dir.parts.pop_back();
+  const auto host_dir = resolve_directory(m, s, dir, error);
+  if (!host_dir) return std::nullopt;
+  std::string full = *host_dir;
+  bool last_exists = false;
+  if (!p.parts.empty())
+    if (auto e = lookup_entry(m, s, *host_dir, dir.text(), p.parts.back())) {
+      full += "/" + e->host_name;
+      last_exists = true;
+    }
+  const std::string root = drive_root(m, s, p.drive);
+  const auto real = real_path(full);
+  const auto real_root = real_path(root);
+  if (!real || !real_root || !inside(*real_root, *real)) return std::nullopt;
+  // Walk the real path down from the root, naming each folder as DOS lists it.
+  DosPath out;
+  out.drive = p.drive;
+  std::string host = root;
+  const std::string rest = real->size() > real_root->size() ? real->substr(real_root->size() + (*real_root == "/" ? 0 : 1)) : std::string{};
+  size_t at = 0;
+  while (at < rest.size()) {
+    const size_t slash = rest.find('/', at);
+    const std::string component = rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    at = slash == std::string::npos ? rest.size() : slash + 1;
+    if (component.empty()) continue;
+    const auto entries = list_directory(m, s, host, out.text());
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const DirEntry& e) { return !e.builtin && e.host_name == component; });
+    if (it == entries.end()) return std::nullopt;
+    out.parts.push_back(it->dos_name);
+    host += "/" + component;
+  }
+  if (!last_exists && !p.parts.empty()) out.parts.push_back(p.parts.back());
+  return out;
 }
 
 }  // namespace dosk

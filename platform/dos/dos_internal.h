@@ -126,6 +126,12 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
 std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const DosPath& p,
                                              uint16_t& error);
 
+// The path as the host file system really reaches it: folders and files that are links
+// inside the mount replaced by the DOS names of what they point at, so that two DOS paths
+// reaching one host file resolve alike. Empty when the folder cannot be resolved (an empty
+// drive, a missing folder).
+std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p);
+
 // File attributes of a host file as DOS shows them.
 uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
                         bool dot_file);

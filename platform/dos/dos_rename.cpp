@@ -129,6 +129,10 @@ DosResult Dos::truename(std::string_view path, std::string& out) {
   // as a substituted drive resolves to the drive behind it, so callers that compare
   // resolved paths see one file.
   p->drive = canonical_drive(m_, *s_, p->drive);
+  // Links inside the mount (a folder "latest" pointing at "2026-12") are followed, as a
+  // joined drive resolves to its real place, so a copy through one onto itself is caught.
+  if (p->parts.empty() || p->parts.back().find_first_of("*?") == std::string::npos)
+    if (auto real = physical_path(m_, *s_, *p)) *p = *real;
   out = p->text();
   return DosResult{false, 0};
 }

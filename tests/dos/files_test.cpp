@@ -223,14 +223,11 @@ TEST_F(DosFind, PathsAsTheProgramsBuildThem) {
   // A name with bytes of 80h and up could not be found again under that name: refused.
   EXPECT_EQ(m.dos.create("\x82T\xE9.TXT", 0).ax, 5);
   EXPECT_EQ(find_all("*.TXT", 0), Names{});
-  // A host link back up into the mount cannot make paths without end: like DOS, no
-  // directory path is longer than 63 characters.
+  // A host link back up into the mount cannot make paths without end: it is not listed
+  // at all (a DOS tree has no cycles).
   fs::create_symlink(c.path(), c / "pics/loop");
-  std::string looped = "PICS";
-  while (looped.size() + 10 <= 63) looped += "\\LOOP\\PICS";
-  EXPECT_TRUE(m.dos.open(looped + "\\X.PCX", 0).ok()) << looped;
-  EXPECT_EQ(m.dos.open(looped + "\\LOOP\\PICS\\X.PCX", 0).ax, 3);
-  EXPECT_EQ(m.dos.change_directory(looped + "\\LOOP\\PICS").ax, 3);
+  EXPECT_EQ(m.dos.open("PICS\\LOOP\\PICS\\X.PCX", 0).ax, 3);
+  EXPECT_EQ(m.dos.change_directory("PICS\\LOOP").ax, 3);
   // Long and odd names end in a clean DOS error, never outside the mount.
   const std::string deep(300, 'A');
   for (const std::string& p : {deep, deep + "\\X", std::string(70, '\\') + "..\\A.GIF",
