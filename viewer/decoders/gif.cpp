@@ -59,116 +59,127 @@ class GifImage {
     m_ = min_code_size;
     clear_ = static_cast<uint16_t>(1u << m_);
     for (uint16_t i = 0; i < clear_; ++i) {
-      first_[i] = last_[i] = static_cast<uint8_t>(i);
+      last_[i] = static_cast<uint8_t>(i);
       prefix_[i] = kNoCode;
       length_[i] = 1;
-      short_[i] = static_cast<uint8_t>(i);
+      head_[i] = static_cast<uint8_t>(i);
     }
     // A stream may start without a clear code: begin with the table a clear code sets up.
     reset_table();
-    pixels_left_ = width_;
 
-    uint16_t* const prefix = prefix_.data();
-    uint8_t* const last = last_.data();
-    uint8_t* const first = first_.data();
-    uint16_t* const length = length_.data();
-    uint64_t* const short_string = short_.data();
+    // Only scalars live in locals; the tables are reached from the object, one base
+    // register for all of them, which leaves registers for the state of the loop.
     uint8_t* const row = row_.data();
-    uint16_t next = next_, limit = limit_, prev = prev_;
+    uint8_t* out = row;
+    uint8_t* row_end = row + width_;
+    uint32_t next = next_, limit = limit_, prev = prev_;
     uint32_t bits = width_bits_;
-    uint32_t column = 0;
-    uint32_t pixels_left = pixels_left_;
-    const uint16_t clear = clear_;
-    // The bit reader, in locals too: as members every code would store them back.
+    uint32_t mask = (1u << bits) - 1;
+    const uint32_t clear = clear_;
     uint64_t bit_buffer = 0;
     uint32_t bit_count = 0;
     const uint8_t* const data = data_.data();
+    uint32_t pos = data_pos_, len = data_len_;
 
     for (;;) {
       // Read a code: the bit buffer is topped up eight bytes at a time while the run of
       // gathered bytes lasts, byte by byte at its end (and from the next sub-blocks).
       if (bit_count < bits) {
-        if (data_pos_ + 8 <= data_len_) {
+        if (pos + 8 <= len) {
           uint64_t word;
-          std::memcpy(&word, data + data_pos_, 8);  // little-endian host
+          std::memcpy(&word, data + pos, 8);  // little-endian host
           bit_buffer |= word << bit_count;
           const uint32_t taken = (63 - bit_count) / 8;
-          data_pos_ += taken;
+          pos += taken;
           bit_count += taken * 8;
           // The bits above the ones taken came from bytes not consumed yet: drop them.
           bit_buffer &= bit_count >= 64 ? ~uint64_t{0} : (uint64_t{1} << bit_count) - 1;
         } else {
-          bit_buffer_ = bit_buffer, bit_count_ = bit_count;
+          bit_buffer_ = bit_buffer, bit_count_ = bit_count, data_pos_ = pos;
           if (!top_up(bits)) return;
-          bit_buffer = bit_buffer_, bit_count = bit_count_;
+          bit_buffer = bit_buffer_, bit_count = bit_count_, pos = data_pos_, len = data_len_;
         }
       }
-      const auto code = static_cast<uint16_t>(bit_buffer & ((1u << bits) - 1));
+      const uint32_t code = static_cast<uint32_t>(bit_buffer) & mask;
       bit_buffer >>= bits;
       bit_count -= bits;
 
-      if (code >= clear && code <= clear + 1u) {
+      if (code - clear <= 1u) [[unlikely]] {
         if (code != clear) return;  // the end code
-        next_ = next;  // keep the table's state in step for reset_table
         reset_table();
         next = next_, limit = limit_, prev = kNoCode;
         bits = width_bits_;
+        mask = (1u << bits) - 1;
         continue;
       }
       // The new entry is the previous string plus the first byte of this one (of the
-      // previous one itself when this is the code about to be made, KwKwK).
-      const bool defined = code < next;
-      if (!defined && (code != next || prev == kNoCode)) return;  // no sound stream has it
-      if (prev != kNoCode && next < kTableSize) {
-        const uint8_t added = first[defined ? code : prev];
-        const uint32_t prev_length = length[prev];
-        prefix[next] = prev;
-        last[next] = added;
-        first[next] = first[prev];
-        length[next] = static_cast<uint16_t>(prev_length + 1);
-        if (prev_length < 8)
-          short_string[next] = short_string[prev] | uint64_t{added} << (8 * prev_length);
-        if (++next >= limit && bits < 12) {
-          ++bits;
-          limit = static_cast<uint16_t>(limit * 2u);
+      // previous one itself when this is the code about to be made, KwKwK). Once the
+      // table is full, next stays at its end and the entries made go to a spare slot
+      // past it that no code reaches.
+      if (code >= next || prev == kNoCode) [[unlikely]] {
+        if (prev == kNoCode) {
+          if (code >= next) return;  // no sound stream has it
+        } else {
+          if (code != next || next >= kTableSize) return;
+          add_entry(next, prev, static_cast<uint8_t>(head_[prev]));
+          ++next;
+          if (next >= limit && bits < 12) {
+            ++bits;
+            mask = (1u << bits) - 1;
+            limit *= 2;
+          }
         }
-      } else if (!defined) {
-        return;  // the table is full: nothing can be about to be made
+      } else {
+        add_entry(next, prev, static_cast<uint8_t>(head_[code]));
+        next += next < kTableSize;
+        if (next >= limit && bits < 12) {
+          ++bits;
+          mask = (1u << bits) - 1;
+          limit *= 2;
+        }
       }
       prev = code;
-      const uint32_t n = length[code];
-      if (n < pixels_left) {
+      const uint32_t n = length_[code];
+      if (out + n < row_end) {
         // The whole string falls inside the current row and does not finish it: write it
-        // there directly, as one word when it is short (the row has room past its end for
-        // what the word carries beyond the string, and later strings write over that),
-        // else last byte first along the prefixes.
-        if (n <= 8) {
-          std::memcpy(row + column, &short_string[code], 8);
-        } else {
-          uint8_t* out = row + column + n;
-          for (uint16_t c = code; c != kNoCode; c = prefix[c]) *--out = last[c];
+        // there directly. Its first eight bytes go as one word (the row has room past its
+        // end for what the word carries beyond a shorter string, and later strings write
+        // over that); the bytes after them come last first along the prefixes.
+        std::memcpy(out, &head_[code], 8);
+        if (n > 8) [[unlikely]] {
+          uint8_t* tail = out + n;
+          uint32_t c = code;
+          for (uint32_t k = n; k > 8; --k, c = prefix_[c]) *--tail = last_[c];
         }
-        column += n;
-        pixels_left -= n;
+        out += n;
         continue;
       }
       // The string ends a row (or crosses into the next ones): build it last byte first.
       uint32_t depth = 0;
-      for (uint16_t c = code; c != kNoCode; c = prefix[c]) {
+      for (uint32_t c = code; c != kNoCode; c = prefix_[c]) {
         if (depth >= kTableSize) return;  // a string of 4,096 bytes ends the decode
-        stack_[depth++] = last[c];
+        stack_[depth++] = last_[c];
       }
       while (depth > 0) {
-        row[column++] = stack_[--depth];
-        if (--pixels_left != 0) continue;
+        *out++ = stack_[--depth];
+        if (out != row_end) continue;
         if (row_done(row)) return;
-        column = 0;
-        pixels_left = width_;
+        out = row;
+        row_end = row + width_;
       }
     }
   }
 
  private:
+  // Code `at` becomes the string of `from` followed by `added`.
+  void add_entry(uint32_t at, uint32_t from, uint8_t added) {
+    const uint32_t from_length = length_[from];
+    head_[at] = head_[from] | (from_length < 8 ? uint64_t{added} << (8 * from_length) : 0);
+    length_[at] = static_cast<uint16_t>(from_length + 1);
+    prefix_[at] = static_cast<uint16_t>(from);
+    last_[at] = added;
+  }
+
   void reset_table() {
     next_ = clear_ + 2;
     limit_ = static_cast<uint16_t>(2u * clear_);
@@ -291,15 +302,14 @@ class GifImage {
   uint16_t width_ = 0, height_ = 0;
   bool interlaced_ = false;
   std::vector<uint8_t> row_, planes_, direct_;
-  // The code table: each code's prefix code (FFFFh for a root), the last and the first
-  // byte of its string, and the string's length, so that a string that fits in the row is
-  // written in place.
-  std::array<uint16_t, kTableSize> prefix_{};
-  std::array<uint8_t, kTableSize> last_{};
-  std::array<uint8_t, kTableSize> first_{};
-  std::array<uint16_t, kTableSize> length_{};
-  // The whole string of each code of up to 8 bytes, first byte lowest.
-  std::array<uint64_t, kTableSize> short_{};
+  // The code table: each code's prefix code (FFFFh for a root), the last byte of its
+  // string and the string's length, and its first eight bytes (all of a shorter string),
+  // first byte lowest, so that a string that fits in the row is written in place. One
+  // slot past the codes takes the entries made while the table is full.
+  std::array<uint64_t, kTableSize + 1> head_{};
+  std::array<uint16_t, kTableSize + 1> prefix_{};
+  std::array<uint16_t, kTableSize + 1> length_{};
+  std::array<uint8_t, kTableSize + 1> last_{};
   std::array<uint8_t, kTableSize> stack_{};
   uint8_t m_ = 0;
   uint16_t clear_ = 0, next_ = 0, limit_ = 0, prev_ = kNoCode;
@@ -311,7 +321,6 @@ class GifImage {
   uint32_t data_pos_ = 0, data_len_ = 0;
   uint8_t sub_left_ = 0;
   bool data_ended_ = false;
-  uint32_t pixels_left_ = 0;
   uint16_t row_number_ = 0;
   uint8_t pass_ = 0;
   uint32_t rows_completed_ = 0;
