@@ -26,6 +26,7 @@ namespace {
 using HostClock = std::chrono::steady_clock;
 constexpr auto kDrawInterval = std::chrono::milliseconds(33);
 constexpr int kIdleWaitMs = 20;
+constexpr auto kSizeNoteTime = std::chrono::seconds(6);
 
 // The PC's colour numbers (blue = 1, red = 4) in curses order (red = 1, blue = 4).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -130,6 +131,13 @@ HalfBlockPicture half_block_picture(const Frame& f, int term_columns, int term_r
     }
   }
   return p;
+}
+
+std::string terminal_size_note(int screen_columns, int screen_rows, int term_columns, int term_rows) {
+  if (screen_columns <= term_columns && screen_rows <= term_rows) return {};
+  auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  return "the " + size(screen_columns, screen_rows) + " screen is cut to " + size(term_columns, term_rows) +
+         ": make the terminal at least " + size(screen_columns, screen_rows);
 }
 
 std::string curses_key_name(uint32_t ch, bool is_key) {
@@ -244,10 +252,12 @@ void TerminalFrontend::draw() {
     return;
   }
   if (graphics_shown_) {
-    // The half blocks were written behind curses' back: it must paint everything again.
+    // The half blocks were written behind curses' back, some of them where the text screen
+    // does not reach (a terminal wider than 80 columns): the whole terminal is cleared, and
+    // curses paints everything again.
     graphics_shown_ = false;
     last_picture_ = {};
-    write_all("\033[0m");
+    write_all("\033[0m\033[H\033[2J");
     clearok(curscr, TRUE);
   }
   draw_text(s);
@@ -276,6 +286,26 @@ void TerminalFrontend::draw_text(const TextScreen& s) {
       setcchar(&cc, wc, a, static_cast<short>(1 + bg * 16 + fg), nullptr);
       mvadd_wch(r, c, &cc);
     }
+  // A terminal smaller than the screen cuts it: said on the terminal's last row for a few
+  // seconds when the run starts and after every resize that leaves it too small, and once
+  // on standard error after the run.
+  const std::string note = terminal_size_note(s.columns, s.rows, COLS, LINES);
+  if (note != size_note_) {
+    size_note_ = note;
+    size_note_until_ = HostClock::now() + kSizeNoteTime;
+    if (!note.empty() && !size_noted_) {
+      stderr_text_ += note + "\n";
+      size_noted_ = true;
+    }
+  }
+  if (!size_note_.empty() && HostClock::now() < size_note_until_ && LINES > 0) {
+    std::string line = " " + size_note_ + " ";
+    line.resize(static_cast<size_t>(std::max(COLS, 0)), ' ');
+    attr_t a = A_REVERSE;
+    attrset(a);
+    mvaddnstr(LINES - 1, 0, line.c_str(), COLS);
+    attrset(A_NORMAL);
+  }
   if (s.cursor_visible && s.cursor_row < LINES && s.cursor_column < COLS) {
     curs_set(1);
     move(s.cursor_row, s.cursor_column);

@@ -16,6 +16,10 @@
 // Keys come through the same name table as the window's (platform/host/keys.h): a curses
 // key is named ("Up", "F5", "Ctrl-A", "Alt-X") and the name gives the BIOS key word.
 // Real time; an idle program sleeps in the terminal's input wait instead of spinning a core.
+//
+// A terminal smaller than a text screen shows its top left part; a line on the terminal's
+// last row says so for a few seconds (at the start and after each resize that leaves it
+// too small), and one on standard error after the run.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -43,6 +47,9 @@ HalfBlockPicture half_block_picture(const Frame& frame, int term_columns, int te
 uint8_t xterm_256_index(uint32_t rgb);
 // The nearest of the sixteen terminal colours, in ANSI order (1 red, 4 blue, 8-15 bright).
 uint8_t ansi_16_index(uint32_t rgb);
+// What to say when a terminal of term_columns x term_rows cannot show a text screen of
+// screen_columns x screen_rows whole (empty when it can).
+std::string terminal_size_note(int screen_columns, int screen_rows, int term_columns, int term_rows);
 // The name of a curses key, for the key-name table (empty when it has none): is_key tells
 // a KEY_ code from a character.
 std::string curses_key_name(uint32_t ch, bool is_key);
@@ -90,6 +97,9 @@ class TerminalFrontend : public Frontend {
   HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};
+  std::string size_note_;  // the terminal is too small for the text screen: what to say
+  std::chrono::steady_clock::time_point size_note_until_{};
+  bool size_noted_ = false;  // said on standard error already
 };
 
 }  // namespace pc

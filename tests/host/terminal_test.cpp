@@ -105,6 +105,14 @@ TEST(HostTerminal, CursesKeysGoThroughTheKeyNameTable) {
   EXPECT_EQ(curses_key_name(static_cast<uint32_t>(KEY_MOUSE), true), "");
 }
 
+TEST(HostTerminal, ATerminalSmallerThanTheTextScreenIsNamedWithTheSizeItNeeds) {
+  EXPECT_EQ(terminal_size_note(80, 25, 80, 25), "");
+  EXPECT_EQ(terminal_size_note(80, 25, 120, 40), "");
+  EXPECT_EQ(terminal_size_note(80, 25, 80, 24), "the 80x25 screen is cut to 80x24: make the terminal at least 80x25");
+  EXPECT_EQ(terminal_size_note(80, 50, 100, 30), "the 80x50 screen is cut to 100x30: make the terminal at least 80x50");
+  EXPECT_LE(terminal_size_note(80, 25, 79, 24).size(), 79u) << "the note fits the row it is shown on";
+}
+
 // tam's main screen keeps the pointer on rows 5-19 (driver pixels 40-152) of an 80x25 text
 // screen; the frontend is not opened, so only its mouse mapping runs.
 struct TerminalMouse : testing::Test {
