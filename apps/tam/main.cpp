@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   spec.factory = manager::tam_program();
   spec.other_programs = {{"PIXORAM.EXE", viewer::pixoram_program()}};
   spec.text_program = true;
+  spec.takes_dos_command_line = false;
   spec.usage =
       "tam reads no DOS command line: words after the host options are ignored.\n"
       "\n"

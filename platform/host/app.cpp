@@ -327,7 +327,8 @@ std::string host_version_text(const AppSpec& spec) {
 
 std::string host_help_text(const AppSpec& spec) {
   std::ostringstream h;
-  h << "Usage: " << spec.name << " [HOST OPTIONS] [DOS COMMAND LINE]\n";
+  h << "Usage: " << spec.name << " [HOST OPTIONS]"
+    << (spec.takes_dos_command_line ? " [DOS COMMAND LINE]" : "") << "\n";
   if (!spec.usage.empty()) {
     h << "\n";
     std::istringstream lines(spec.usage);
@@ -336,11 +337,15 @@ std::string host_help_text(const AppSpec& spec) {
       else h << wrap(line, 0, 0);
     }
   }
-  h << "\n"
-    << wrap("Host options come first. The first word that does not start with \"--\" (or a "
-            "lone \"--\") begins the DOS command line, which is passed on as a DOS user would "
-            "type it; a host option after it is refused.", 0, 0)
-    << "\n";
+  h << "\n";
+  if (spec.takes_dos_command_line)
+    h << wrap("Host options come first. The first word that does not start with \"--\" (or a "
+              "lone \"--\") begins the DOS command line, which is passed on as a DOS user would "
+              "type it; a host option after it is refused.", 0, 0);
+  else
+    h << wrap("Host options start with \"--\". The first word that does not (or a lone \"--\") "
+              "ends them, and a host option after it is refused.", 0, 0);
+  h << "\n";
   h << option_line("--display=window|terminal|none",
                    "where the screen goes. Without it: a window when $DISPLAY or "
                    "$WAYLAND_DISPLAY names a display; else the terminal when standard input "
@@ -380,9 +385,13 @@ std::string host_help_text(const AppSpec& spec) {
     std::string w = wrap(d, head.size(), 24);
     h << head << w.substr(head.size());
   }
-  h << "\nHost paths and DOS text:\n" << wrap(std::string(Dos::host_path_rule()), 0, 0);
-  h << wrap("Several host files (as a shell wildcard gives them) run the program once per "
-            "file.", 0, 0);
+  if (spec.takes_dos_command_line) {
+    h << "\nHost paths and DOS text:\n"
+      << wrap(std::string(Dos::host_path_rule()) +
+                  " Several host files (as a shell wildcard gives them) run the program once "
+                  "per file.",
+              0, 0);
+  }
   h << "\nWindow keys:\n"
     << option_line("F11, Alt-Enter", "full screen and back")
     << option_line("F12",
@@ -562,6 +571,11 @@ class HostRun {
 
   std::string make_runs() {
     Dos& dos = machine_->dos;
+    if (!spec_.takes_dos_command_line) {
+      // The program reads no command tail: what follows the host options is not looked at.
+      tails_ = {std::string()};
+      return {};
+    }
     if (opt_.batch_path.empty()) {
       subject_ = one_line([&] {
         std::string t;

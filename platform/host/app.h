@@ -37,6 +37,7 @@ struct AppSpec {
   std::vector<std::pair<std::string, ProgramFactory>> other_programs;  // e.g. TAM.EXE
   bool batch_option = false;        // accept --batch FILE.BAT
   bool text_program = false;        // tam: prefer the terminal when no display
+  bool takes_dos_command_line = true;  // false: the program reads no command tail (tam)
 };
 
 int host_main(int argc, char** argv, const AppSpec& spec);

@@ -117,6 +117,13 @@ TEST(HostOptions, HelpListsProfilesSettingsAndThePathRuleIn80Columns) {
       EXPECT_LE(line.size(), 80u) << line;
     }
   EXPECT_EQ(host_version_text(spec), "viewer 1.0\n");
+
+  // A program that reads no command line is not offered one.
+  spec.takes_dos_command_line = false;
+  h = host_help_text(spec);
+  EXPECT_EQ(h.rfind("Usage: viewer [HOST OPTIONS]\n", 0), 0u) << h.substr(0, h.find('\n'));
+  EXPECT_EQ(h.find("DOS COMMAND LINE"), std::string::npos);
+  EXPECT_EQ(h.find("Host paths and DOS text"), std::string::npos);
 }
 
 TEST(HostOptions, FrontendWithoutADisplayOption) {
