@@ -2,7 +2,8 @@
 # The main job: demonstration pictures of our own making in every format and depth the
 # viewer shows, written into BUILD/demo/pictures/, shown as a wildcard slide show (each
 # picture centred, faded in, shown for a few seconds and faded out). In a window when a
-# display is there; otherwise headless, with a PNG screenshot of every picture in BUILD/demo/.
+# display is there; otherwise headless, with a PNG screenshot of every picture in BUILD/demo/,
+# and then, at a terminal, tam offered on them (started in BUILD/demo).
 set -euo pipefail
 build=${1:-build}
 out="$build/demo"
@@ -35,3 +36,17 @@ for i in $(seq -w 1 "$count"); do
 done
 "$build/bin/pixoram" --script="$script" "${show[@]}"
 ls "$out"/picture-*.png
+
+# A person at a terminal is offered the batch manager on the same pictures, in the terminal;
+# unattended (CI, no terminal) the demo ends here.
+if [ -t 0 ] && [ -t 1 ]; then
+  echo "tam: Enter opens PICTURES, Ins selects, Help/Info explains, Exit Program ends"
+  read -r -p "Try tam, the batch manager, on these pictures in this terminal? [Y/n] " answer || answer=n
+  case "${answer:-y}" in
+    [Yy]*)
+      tam="$(cd "$build/bin" && pwd)/tam"
+      cd "$out"
+      exec "$tam" --display=terminal
+      ;;
+  esac
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Nothing is downloaded from
-# anywhere else. Runs apt-get only when something is missing, with sudo when not root.
+# Installs the Debian packages the build, the tests and the benchmarks need (imagemagick is
+# the decoder benchmark's PCX reference). Nothing is downloaded from anywhere else. Runs
+# apt-get only when something is missing, with sudo when not root.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libncurses-dev
   libgif-dev libtiff-dev giflib-tools libtiff-tools
   console-data xvfb xauth xdotool
+  imagemagick
 )
 
 missing=()
