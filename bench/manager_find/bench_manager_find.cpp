@@ -121,7 +121,6 @@ Result one_run(const fs::path& c) {
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.rows = manager::batch_row_count(s);
   m.hw.host = nullptr;
-  manager::find::forget_dialog_state(s);
   return r;
 }
 

@@ -26,8 +26,6 @@ struct DialogState {
 
 // The dialog state of one run of the manager, made at the first opening.
 DialogState& dialog_state(ManagerState& s);
-// Makes the next opening start from the first-opening state again.
-inline void forget_dialog_state(ManagerState& s) { s.find_dialog.reset(); }
 
 // The File Find dialog (the Find Files button).
 void run_find_dialog(ManagerState& s);
