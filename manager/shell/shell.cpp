@@ -145,7 +145,9 @@ void start_up(ManagerState& s) {
 
   doserror::CriticalErrorSettings ces;
   ces.viewer = false;
-  ces.terminate = [&s] { exit_manager(s, 2); };
+  // Ended from the critical-error window: a code of its own, apart from the fatal stops' 1
+  // and from the host's own statuses (2 to 4), so a script can tell what happened.
+  ces.terminate = [&s] { exit_manager(s, kExitTerminated); };
   s.critical = std::make_unique<doserror::CriticalErrorWindow>(s.tk, ces);
   s.critical->install();
 

@@ -25,6 +25,9 @@ int button_at(uint8_t row, uint8_t column);
 [[noreturn]] void run_manager(ManagerState& s);
 // Gives back the start drive, directory, video mode, row count and cursor, and ends.
 // keep_screen sets the mode without clearing the screen (a stop message stays readable).
+// Exit codes: 0 Exit Program, 1 a fatal stop (display, memory, DOS older than 3), 5 ended
+// by Terminate in the critical-error window.
+inline constexpr uint8_t kExitTerminated = 5;
 [[noreturn]] void exit_manager(ManagerState& s, uint8_t code = 0, bool keep_screen = false);
 // The stops at start-up for an unusable display or too little memory.
 enum class FatalReason : uint8_t { Display, Memory };

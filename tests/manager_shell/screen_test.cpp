@@ -345,6 +345,14 @@ TEST(Drives, NotReadyCancelsTheOpenAndAReadyOneOpens) {
   EXPECT_EQ(left_line(run.last, 3), " photo    gif ");
 }
 
+TEST(Drives, TerminateInTheDriveWindowEndsTamWithACodeOfItsOwn) {
+  Rig rig("vga", {{"mouse", "no"}, {"floppy.a", "empty"}});
+  // Enter on A: raises the drive window; Down, Enter answers "Terminate TAM".
+  const RunResult run = rig.run("TAM.EXE", "", script({"key Enter", "key Down", "key Enter"}));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.exit_code, 5);  // neither a fatal stop (1) nor a host status (2-4)
+}
+
 }  // namespace
 
 namespace {
