@@ -43,6 +43,14 @@ uint16_t Memory::read16(uint32_t addr) {
   return static_cast<uint16_t>(read8(addr) | (read8(addr + 1) << 8));
 }
 void Memory::write16(uint32_t addr, uint16_t value) {
+  // Text screens are written a cell (a word) at a time: both bytes in video memory go to
+  // the adapter as one word.
+  const uint32_t a = addr & (kSize - 1);
+  if (a >= kVideoStart && a + 1 < kVideoEnd) {
+    hw_.activity.work();
+    hw_.video.mem_write16(a - kVideoStart, value);
+    return;
+  }
   write8(addr, static_cast<uint8_t>(value));
   write8(addr + 1, static_cast<uint8_t>(value >> 8));
 }

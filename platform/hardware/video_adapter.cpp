@@ -507,6 +507,23 @@ void VideoAdapter::mem_write(uint32_t addr, uint8_t value) {
   write_decoded(decode(addr, true), value);
 }
 
+void VideoAdapter::mem_write16(uint32_t addr, uint16_t value) {
+  const Decoded d = decode(addr, true);
+  // Odd/even at an even address: the odd address that follows is plane 1 at the same
+  // offset. With the write logic transparent and the map mask on planes 0 and 1 alone
+  // (a mask with plane 2 or 3 would copy the bytes there too), the two bytes are stored
+  // as they come.
+  if (d.ok && d.plane_mode == 2 && d.plane == 0 && (gc_[5] & 3) == 0 && (gc_[1] & 0x0F) == 0 &&
+      (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF && (seq_[2] & 0x0F) == 0x03) {
+    uint8_t* cell = &vram_[static_cast<size_t>(d.linear) * 4];
+    cell[0] = static_cast<uint8_t>(value);
+    cell[1] = static_cast<uint8_t>(value >> 8);
+    return;
+  }
+  write_decoded(d, static_cast<uint8_t>(value));
+  mem_write(addr + 1, static_cast<uint8_t>(value >> 8));
+}
+
 void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

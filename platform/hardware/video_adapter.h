@@ -75,6 +75,9 @@ class VideoAdapter {
   uint8_t mem_read(uint32_t addr);
   void mem_write(uint32_t addr, uint8_t value);
   void mem_write_block(uint32_t addr, std::span<const uint8_t> bytes);
+  // A word at addr (low byte first), as two byte writes would store it. A character and
+  // its attribute in a text mode go to planes 0 and 1 at once.
+  void mem_write16(uint32_t addr, uint16_t value);
   void mem_read_block(uint32_t addr, std::span<uint8_t> out);
 
   // The picture the monitor shows now. Line and dot doubling are taken out: mode 13h gives

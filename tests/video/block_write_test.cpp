@@ -1,7 +1,8 @@
 // Block writes into video memory take whole runs at once (memcpy for packed and chain-4
 // memory, word operations for the planar write mode 0). Each case here writes the same
-// bytes with the same registers, latches and memory once as a block and once byte by byte
-// through the adapter's single-byte path, and the two memories and latches must agree.
+// bytes with the same registers, latches and memory once as a block, once as words (the
+// way text screens are written) and once byte by byte through the adapter's single-byte
+// path, and the memories and latches must agree.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,7 +57,7 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
  protected:
   void SetUp() override {
     const Organisation& o = GetParam();
-    for (Machine* m : {&block_, &bytes_}) {
+    for (Machine* m : {&block_, &bytes_, &words_}) {
       if (o.mode >= 0x100) {
         ASSERT_EQ(m->video.vbe_set_mode(o.mode), 0x004F);
         m->video.vbe_window(0, 0, o.window);
@@ -75,7 +76,7 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
   // Writes `data` at `offset` in both machines with registers `r` and compares.
   void check(const Registers& r, uint32_t offset, const std::vector<uint8_t>& data) {
     SCOPED_TRACE(describe(r, offset, data.size()));
-    for (Machine* m : {&block_, &bytes_}) {
+    for (Machine* m : {&block_, &bytes_, &words_}) {
       std::memcpy(m->hw.video.vram().data(), pattern_.data(), pattern_.size());
       gc(*m, 5, gc5_);
       gc(*m, 6, gc6_);
@@ -91,19 +92,28 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
     block_.mem.write(Memory::kVideoStart + offset, data);
     for (size_t i = 0; i < data.size(); ++i)
       bytes_.hw.video.mem_write(offset + static_cast<uint32_t>(i), data[i]);
+    size_t w = 0;
+    for (; w + 1 < data.size(); w += 2)
+      words_.mem.write16(Memory::kVideoStart + offset + static_cast<uint32_t>(w),
+                         static_cast<uint16_t>(data[w] | data[w + 1] << 8));
+    if (w < data.size()) words_.mem.write8(Memory::kVideoStart + offset + static_cast<uint32_t>(w), data[w]);
 
-    auto a = block_.hw.video.vram(), b = bytes_.hw.video.vram();
-    if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
-      size_t i = 0;
-      while (a[i] == b[i]) ++i;
-      ADD_FAILURE() << "memory differs first at byte " << i << " (plane " << i % 4
-                    << ", offset " << std::hex << i / 4 << "): block " << int{a[i]}
-                    << ", byte by byte " << int{b[i]};
+    auto b = bytes_.hw.video.vram();
+    for (Machine* m : {&block_, &words_}) {
+      auto a = m->hw.video.vram();
+      const char* what = m == &block_ ? "block" : "words";
+      if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
+        size_t i = 0;
+        while (a[i] == b[i]) ++i;
+        ADD_FAILURE() << "memory differs first at byte " << i << " (plane " << i % 4
+                      << ", offset " << std::hex << i / 4 << "): " << what << " " << int{a[i]}
+                      << ", byte by byte " << int{b[i]};
+      }
+      EXPECT_EQ(m->hw.video.latches(), bytes_.hw.video.latches()) << what;
     }
-    EXPECT_EQ(block_.hw.video.latches(), bytes_.hw.video.latches());
   }
 
-  Machine block_, bytes_;
+  Machine block_, bytes_, words_;
   std::vector<uint8_t> pattern_;
   uint8_t gc5_ = 0, gc6_ = 0;
 };
@@ -115,6 +125,7 @@ TEST_P(VideoBlockWrites, AgreeWithTheByteByBytePath) {
   // that must take the exact byte path (rotation, write modes 1-3).
   const Registers settings[] = {
       {.map_mask = 0x01},
+      {.map_mask = 0x03},  // a text mode's planes: words go to planes 0 and 1 at once
       {.map_mask = 0x08},
       {.map_mask = 0x0F},
       {.map_mask = 0x0F, .set_reset = 0x04, .enable = 0x05},
