@@ -379,13 +379,17 @@ void forget_listing(Dos::State& s, const std::string& host_dir) {
 }
 
 std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
-                                     const std::string& dos_dir) {
+                                     const std::string& dos_dir, std::string_view fcb_pattern) {
   std::vector<DirEntry> out;
   const std::string root = root_of(m, s, dos_dir);
   const Listing& l = current_listing(s, host_dir, root);
+  auto wanted = [&](const std::string& dos_name) {
+    return fcb_pattern.empty() || dosname::fcb_match(fcb_pattern, dosname::fcb_name(dos_name));
+  };
   out.reserve(l.names.size());
   for (const auto& n : l.names)
-    if (auto e = entry_now(s, host_dir, root, n)) out.push_back(std::move(*e));
+    if (wanted(n.dos_name))
+      if (auto e = entry_now(s, host_dir, root, n)) out.push_back(std::move(*e));
   // Built-in programs installed in this directory show as files; they hide a host file of
   // the same name.
   const std::string prefix = program_prefix(dos_dir);
@@ -394,6 +398,7 @@ std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::strin
     const std::string name = path.substr(prefix.size());
     if (name.find('\\') != std::string::npos) continue;
     std::erase_if(out, [&](const DirEntry& e) { return e.dos_name == name; });
+    if (!wanted(name)) continue;
     const std::string key = dosname::to_lower(name);
     auto at = std::lower_bound(out.begin(), out.end(), key, [](const DirEntry& a, const std::string& k) {
       return (a.builtin ? dosname::to_lower(a.dos_name) : a.host_name) < k;

@@ -571,7 +571,7 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
     all.push_back(dot);
   }
   if (!one_name)
-    for (auto& e : list_directory(m_, *s_, *host, dir.text())) all.push_back(std::move(e));
+    for (auto& e : list_directory(m_, *s_, *host, dir.text(), fcb)) all.push_back(std::move(e));
 
   Search search;
   // Attribute 08h alone asks for the volume label, which these disks do not have.

@@ -101,8 +101,11 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
 
 // The entries of a host directory in directory order (host names sorted byte-wise), with
 // the built-in programs installed in it. dos_dir is the directory's DOS path ("C:\PICS").
+// With an FCB pattern, only the entries whose names it matches are read and returned
+// (their order kept): a search looks at no file it is not going to answer with.
 std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
-                                     const std::string& dos_dir);
+                                     const std::string& dos_dir,
+                                     std::string_view fcb_pattern = {});
 // One entry of that listing by its DOS name, without building the others.
 std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::string& host_dir,
                                      const std::string& dos_dir, const std::string& dos_name);

@@ -84,6 +84,19 @@ TEST_F(DosFind, OneNameAsTheListingWouldFindIt) {
   EXPECT_EQ(m.dos.find_first("NOSUCH\\A.GIF", 0).ax, 3);
 }
 
+// A search reads only the entries its pattern matches; an installed program is one of
+// them by its name, in directory order, and hides a host file of that name.
+TEST_F(DosFind, PatternsOverInstalledPrograms) {
+  write_file(c / "pics/view.exe", "host");
+  write_file(c / "pics/y.exe", "y");
+  m.dos.install_program("C:\\PICS\\VIEW.EXE", program([](pc::Process&) {}));
+  EXPECT_EQ(find_all("PICS\\*.EXE", 0), (Names{"VIEW.EXE", "Y.EXE"}));
+  EXPECT_EQ(find_all("PICS\\*.*", 0x10), (Names{".", "..", "OLD", "VIEW.EXE", "X.PCX", "Y.EXE"}));
+  EXPECT_EQ(find_all("PICS\\?.*", 0), (Names{"X.PCX", "Y.EXE"}));
+  ASSERT_TRUE(m.dos.find_first("PICS\\V*.*", 0).ok());
+  EXPECT_NE(m.mem.read32(m.dos.dta() + 0x1A), 4u);  // the program's size, not the host file's
+}
+
 TEST_F(DosFind, RecordFieldsAndErrors) {
   ASSERT_TRUE(m.dos.find_first("A.GIF", 0).ok());
   const uint32_t dta = m.dos.dta();
