@@ -49,8 +49,8 @@ std::string_view Dos::host_path_rule() {
   return "A word is a host path when it names an existing file or folder, or when the part "
          "before its last \"/\" is an existing folder other than \"/\" itself: so pics/*.gif, "
          "./*.gif and \"$HOME/pics/*.gif\" are host paths, while /i, /t5 and pic.gif/x are "
-         "not. Switches may follow a host path straight away: pic.gif/u/f/t5 is pic.gif /u /f "
-         "/t5. Every other word is DOS text, passed on as it stands. A host path reaches the "
+         "not. Switches may follow a host path straight away: pic.gif/u/f/t5 is the same as "
+         "pic.gif /u /f /t5. Every other word is DOS text, passed on as it stands. A host path reaches the "
          "program as the DOS path of the same file on a mounted drive; a folder that no drive "
          "reaches, or whose DOS path would be longer than DOS's 63 characters, is mounted for "
          "the run on the next free letter from D: on.";
