@@ -95,21 +95,33 @@ bool is_regular_host_file(const std::string& word) {
 }
 
 // Text wrapped to the help's width, every line after the first indented by `indent`.
+// A last line of one word takes the word before it along, so no word stands alone.
 std::string wrap(const std::string& text, size_t first_indent, size_t indent) {
-  std::istringstream words(text);
-  std::string out, line(first_indent, ' '), w;
-  bool empty_line = true;
-  while (words >> w) {
-    if (!empty_line && line.size() + 1 + w.size() > kHelpWidth) {
-      out += line + "\n";
-      line.assign(indent, ' ');
-      empty_line = true;
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  std::vector<std::vector<std::string>> lines(1);
+  size_t width = first_indent;
+  for (const auto& w : words) {
+    if (!lines.back().empty() && width + 1 + w.size() > kHelpWidth) {
+      lines.emplace_back();
+      width = indent;
     }
-    if (!empty_line) line += ' ';
-    line += w;
-    empty_line = false;
+    width += (lines.back().empty() ? 0 : 1) + w.size();
+    lines.back().push_back(w);
   }
-  return out + line + "\n";
+  if (lines.size() > 1 && lines.back().size() == 1 && lines[lines.size() - 2].size() > 2) {
+    auto& before = lines[lines.size() - 2];
+    lines.back().insert(lines.back().begin(), before.back());
+    before.pop_back();
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line(i == 0 ? first_indent : indent, ' ');
+    for (size_t j = 0; j < lines[i].size(); ++j) line += (j ? " " : "") + lines[i][j];
+    out += line + "\n";
+  }
+  return out;
 }
 
 // One option of --help: its name in the left column, the text wrapped beside it.
