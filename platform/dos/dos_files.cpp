@@ -565,9 +565,11 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
         dot.date = self->date;
         dot.time = self->time;
       }
-    dot.dos_name = ".";
+    // Filled rather than assigned from a literal: GCC 12 at -O3 sees a bogus overlap in
+    // the short literal's copy (-Wrestrict) and fails a warnings-as-errors build.
+    dot.dos_name.assign(1, '.');
     all.push_back(dot);
-    dot.dos_name = "..";
+    dot.dos_name.assign(2, '.');
     all.push_back(dot);
   }
   if (!one_name)
