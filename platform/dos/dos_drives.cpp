@@ -468,6 +468,37 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   return r;
 }
 
+namespace {
+
+// The DOS path of a host path inside a drive's folder, each folder named as DOS lists it.
+std::optional<DosPath> dos_path_below(Machine& m, Dos::State& s, uint8_t drive,
+                                      const std::string& root, const std::string& real_root,
+                                      const std::string& real) {
+  DosPath out;
+  out.drive = drive;
+  std::string host = root;
+  const size_t skip = real_root == "/" ? 1 : real_root.size() + 1;
+  const std::string rest = real.size() > real_root.size() ? real.substr(skip) : std::string{};
+  size_t at = 0;
+  while (at < rest.size()) {
+    const size_t slash = rest.find('/', at);
+    const std::string component =
+        rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    at = slash == std::string::npos ? rest.size() : slash + 1;
+    if (component.empty()) continue;
+    const auto entries = list_directory(m, s, host, out.text());
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
+      return !e.builtin && e.host_name == component;
+    });
+    if (it == entries.end()) return std::nullopt;
+    out.parts.push_back(it->dos_name);
+    host += "/" + component;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p) {
   uint16_t error = 0;
   DosPath dir = p;
@@ -481,30 +512,22 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
       full += "/" + e->host_name;
       last_exists = true;
     }
-  const std::string root = drive_root(m, s, p.drive);
   const auto real = real_path(full);
-  const auto real_root = real_path(root);
-  if (!real || !real_root || !inside(*real_root, *real)) return std::nullopt;
-  // Walk the real path down from the root, naming each folder as DOS lists it.
-  DosPath out;
-  out.drive = p.drive;
-  std::string host = root;
-  const std::string rest = real->size() > real_root->size() ? real->substr(real_root->size() + (*real_root == "/" ? 0 : 1)) : std::string{};
-  size_t at = 0;
-  while (at < rest.size()) {
-    const size_t slash = rest.find('/', at);
-    const std::string component = rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-    at = slash == std::string::npos ? rest.size() : slash + 1;
-    if (component.empty()) continue;
-    const auto entries = list_directory(m, s, host, out.text());
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DirEntry& e) { return !e.builtin && e.host_name == component; });
-    if (it == entries.end()) return std::nullopt;
-    out.parts.push_back(it->dos_name);
-    host += "/" + component;
+  if (!real) return std::nullopt;
+  // The lowest letter whose folder holds the host file names it: a folder mounted twice,
+  // a drive on a subfolder of another drive, a floppy whose disk is a mounted folder.
+  for (uint8_t d = 0; d < 26; ++d) {
+    if (!drive_exists(m, s, d)) continue;
+    const std::string root = drive_root(m, s, d);
+    if (root.empty()) continue;
+    const auto real_root = real_path(root);
+    if (!real_root || !inside(*real_root, *real)) continue;
+    auto out = dos_path_below(m, s, d, root, *real_root, *real);
+    if (!out) continue;
+    if (!last_exists && !p.parts.empty()) out->parts.push_back(p.parts.back());
+    return out;
   }
-  if (!last_exists && !p.parts.empty()) out.parts.push_back(p.parts.back());
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace dosk

@@ -124,13 +124,12 @@ DosResult Dos::truename(std::string_view path, std::string& out) {
     if (ext_end != std::string::npos && ext_end >= 8) name += "." + fcb.substr(8, ext_end - 7);
     p->parts.back() = name;
   }
-  // Two letters that reach the same host folder (a folder mounted twice, a floppy whose
-  // disk is a mounted folder) name the same files: the lowest such letter stands for both,
-  // as a substituted drive resolves to the drive behind it, so callers that compare
-  // resolved paths see one file.
+  // Two DOS paths that reach one host file resolve alike, as a substituted or joined drive
+  // resolves to its real place: the lowest letter whose folder holds the file names it (a
+  // folder mounted twice, a drive on a subfolder of another), and links inside a mount (a
+  // folder "latest" pointing at "2026-12") are followed. Callers that compare resolved
+  // paths (a copy onto its own source) then see one file.
   p->drive = canonical_drive(m_, *s_, p->drive);
-  // Links inside the mount (a folder "latest" pointing at "2026-12") are followed, as a
-  // joined drive resolves to its real place, so a copy through one onto itself is caught.
   if (p->parts.empty() || p->parts.back().find_first_of("*?") == std::string::npos)
     if (auto real = physical_path(m_, *s_, *p)) *p = *real;
   out = p->text();

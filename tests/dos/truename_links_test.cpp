@@ -33,6 +33,14 @@ TEST_F(DosTruenameLinks, PathsThroughLinksResolveToTheFileTheyReach) {
   EXPECT_EQ(resolved("C:\\LATEST\\*.GIF"), "C:\\LATEST\\????????.GIF");
 }
 
+TEST_F(DosTruenameLinks, ADriveOnASubfolderOfAnotherNamesItsFilesByTheOuterDrive) {
+  ASSERT_TRUE(m.dos.mount('D', c / "2026-12").ok());
+  const std::string dated = resolved("C:\\2026-12\\PIC.GIF");
+  EXPECT_EQ(resolved("D:\\PIC.GIF"), dated);
+  EXPECT_EQ(resolved("d:pic.gif"), dated);
+  EXPECT_EQ(resolved("D:\\"), dated.substr(0, dated.rfind('\\')));
+}
+
 TEST_F(DosTruenameLinks, LinksBackUpTheTreeAreNotListedSoATreeWalkEnds) {
   // "here" points at its own folder and "2026-12\\up" at its parent: both would make an
   // endless tree. "latest" points sideways and stays.
