@@ -125,8 +125,13 @@ bool HeadlessFrontend::apply_input(Hardware& hw, const ScriptEvent& ev) {
   // Mouse: script coordinates are cells in text modes and pixels in graphics modes.
   int x = ev.x, y = ev.y;
   host_access::screen_to_driver(hw.mouse, x, y);
-  hw.mouse.move_to(x, y);
-  hw.mouse.set_buttons(ev.buttons);
+  // The script's pointer is where a person's would be: a press where the driver's limits
+  // do not let the pointer go is no press (see host_pointer.h), whatever cell the pointer
+  // is kept on.
+  pointer_.event(hw.mouse, x, y, ev.buttons);
+  // Scripts pace their own events (the one after a press waits until the program has seen
+  // it), so nothing is held back here.
+  pointer_.before_read(hw.mouse);
   mouse_polls_since_press_ = 0;
   return true;
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/host/frontend.h"
+#include "platform/host/host_pointer.h"
 #include "platform/host/screen_files.h"
 #include "platform/host/script.h"
 #include "platform/machine.h"
@@ -92,6 +93,7 @@ class HeadlessFrontend : public Frontend {
   int last_script_line_ = 0;
   int unread_keys_ = 0;
   int mouse_polls_since_press_ = 0;
+  HostPointer pointer_;  // the script's mouse events on their way to the driver
   // The "now" key at the head: not yet put in; put in and not yet read; or read by a flush
   // and waiting to be put in again.
   enum class NowKey : uint8_t { Ready, Offered, Drained };

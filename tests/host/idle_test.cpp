@@ -179,6 +179,26 @@ TEST(HostIdle, MouseEventsMoveAndPressInCellsOfTextModes) {
   EXPECT_EQ(seen[2].buttons, 0);
 }
 
+// A script clicks where a person would: on the desktop below a screen's pointer limits
+// (rows 5-19) the pointer is kept on row 19, but the click is no click there.
+TEST(HostIdle, ScriptClickOutsideThePointerLimitsIsNoClick) {
+  Machine m;
+  m.mem.set_bda8(bda::kVideoMode, 0x03);
+  m.mem.set_bda16(bda::kColumns, 80);
+  HeadlessFrontend fe(m, "mouse 45 21 left\nmouse 45 21\nmouse 45 15 left\nmouse 45 15\n");
+  std::vector<MouseStatus> presses;
+  fe.run([&] {
+    m.mouse.reset();
+    m.mouse.set_y_limits(40, 152);
+    for (;;) {
+      MouseStatus s = m.mouse.status();
+      if (s.buttons && (presses.empty() || s.y != presses.back().y)) presses.push_back(s);
+    }
+  });
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].y, 15 * 8);
+}
+
 // Writes text into row 0 of the colour text screen, as a program's screen would.
 void show_text(Machine& m, const std::string& text, uint16_t at = 0) {
   for (size_t i = 0; i < text.size(); ++i)
