@@ -16,8 +16,10 @@ constexpr std::string_view kInsertLabel = "  Insert   ";
 constexpr std::string_view kOverwriteLabel = " Overwrite ";
 constexpr uint8_t kDesktopCharacter = 0xB0;
 
+// "~" is taken too: the machine shows long host names under aliases such as HOLIDA~1.GIF,
+// and a name the screen shows must be one the user can type.
 bool typeable(uint8_t c) {
-  return (c >= 0x20 && c <= 0x7B && c != 0x40 && c != 0x60) || c == 0x9C;
+  return (c >= 0x20 && c <= 0x7B && c != 0x40 && c != 0x60) || c == 0x7E || c == 0x9C;
 }
 bool blank(uint16_t cell) {
   uint8_t c = static_cast<uint8_t>(cell & 0xFF);

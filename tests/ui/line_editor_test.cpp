@@ -50,6 +50,7 @@ TEST(UiLineEditor, KeySequences) {
       {"End on an all-blank field stays", " ", {key::kRight, key::kRight, key::kEnd, 'X'},
        "  X", ""},
       {"refused characters", "", {'@', '`', '|', 0x7F, '{', 0x9C}, "{\x9C", "{\x9C"},
+      {"an alias's tilde is typed", "", {'A', '~', '1'}, "A~1", "A~1"},
       {"keypad with NumLock edits by scan code", "ABCD",
        {numpad_end, 'X', numpad_home, numpad_right, numpad_del, numpad_left, 'Y'},
        "YACDX", "YACDX"},
