@@ -47,6 +47,14 @@ WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& dri
       }
 
       case Phase::Files: {
+        std::string resolved;
+        const std::string dir = st.directory.size() > 3 ? st.directory.substr(0, st.directory.size() - 1) : st.directory;
+        if (m.dos.truename(dir, resolved).ok() && !st.searched.insert(resolved).second) {
+          // Searched already under another name: neither its files nor its subdirectories.
+          st.phase = Phase::Subdirectories;
+          st.skip = 0xFFFF;
+          break;
+        }
         const std::string path = st.directory + std::string(pattern);
         if (hooks.show_path) hooks.show_path(path);
         for (auto r = m.dos.find_first(path, kHiddenSystem); r.ok(); r = m.dos.find_next()) {

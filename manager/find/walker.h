@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct SearchState {
   int drive = -1;     // letter index (0 = A) of the drive being searched
   Phase phase = Phase::NextDrive;
   bool stopped = false;
+  // The resolved paths of the directories searched so far: a directory reached a second way
+  // (a host link, a drive mounted inside another drive's folder) is passed over, so each
+  // file is found once.
+  std::set<std::string> searched;
 
   void reset() { *this = SearchState{}; }
 };

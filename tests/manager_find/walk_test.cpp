@@ -93,6 +93,28 @@ TEST(FindWalk, StopAndResumeAfterAnyDirectoryFindsEveryFileOnce) {
   EXPECT_EQ(stops, 13);
 }
 
+TEST(FindWalk, AFolderReachedASecondWayIsSearchedOnce) {
+  // "LATEST" is a host link to the folder "REAL", and D: is a drive on C:'s "REAL" too:
+  // three DOS paths to one folder, whose picture is found once.
+  Folder dir("find_walk_");
+  put(dir.path / "REAL" / "P.GIF", "x");
+  fs::create_directory_symlink("REAL", dir.path / "LATEST");
+  StateRig r;
+  r.mount_c(dir.path);
+  ASSERT_TRUE(r.m.dos.mount('D', (dir.path / "REAL").string()).ok());
+  std::vector<std::string> hits;
+  SearchState st;
+  WalkHooks hooks;
+  hooks.hit = [&](const Hit& h) {
+    hits.push_back(h.directory + h.name);
+    return HitAnswer::Go;
+  };
+  std::array<uint8_t, 26> c_and_d{};
+  c_and_d[2] = c_and_d[3] = 1;
+  EXPECT_EQ(walk(r.m, st, c_and_d, "*.GIF", hooks), WalkEnd::Complete);
+  EXPECT_EQ(hits, std::vector<std::string>{"C:\\LATEST\\P.GIF"});
+}
+
 TEST(FindWalk, DirectoryThatCannotBeListedIsPassedOverAndItsSiblingsSearched) {
   Folder dir("find_walk_");
   put(dir.path / "A" / "A1.GIF", "x");
