@@ -12,7 +12,8 @@
 // drain of DOS 0Bh/07h and BIOS 01h/00h reads before a busy loop), it goes in again at the
 // first keyboard look after the screen has changed, or at the next idle point. A mouse event that holds a button down is followed by
 // the next mouse event as soon as the program has polled the mouse once more (a held button
-// keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click).
+// keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click). A press
+// where the driver's pointer limits keep the pointer from going is no press (host_pointer.h).
 //
 // Ends of a run (HostStop statuses):
 //   3  the program waits for input that will not come: the script is used up and the
