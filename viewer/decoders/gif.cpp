@@ -37,10 +37,11 @@ int must_read_word(Viewer& v) {
 // One image's LZW decode: the code reader over the data sub-blocks, the code table, and
 // the row assembly with interlacing.
 //
-// The hot loop keeps its state in locals: the code table lives in the object and the
-// output is written through byte pointers, which the compiler must otherwise assume can
-// change any member, so it would reload every table pointer and counter per pixel. Codes
-// are read from the sub-blocks' payload gathered into one run of bytes, eight at a time.
+// The hot loop keeps its counters, row pointers and bit reader in locals: the output is
+// written through byte pointers, which the compiler must assume can change any member, so
+// members would be reloaded per code. The tables stay members, reached from the object
+// through one register. Codes are read from the sub-blocks' payload gathered into one run
+// of bytes, eight at a time.
 class GifImage {
  public:
   GifImage(Viewer& v, Output out) : v_(v), d_(v.decoders), out_(out) {
