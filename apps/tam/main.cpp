@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
       "buttons and opens entries, the right button selects (the two swap when a\n"
       "file TAM.LEF is in the start directory). Exit Program ends tam and gives\n"
       "back the drive, directory and text screen it started with. The colours\n"
-      "are kept in TAM.PAL in the start directory.";
+      "are kept in TAM.PAL in the start directory.\n"
+      "\n"
+      "tam's own exit codes: 0 after Exit Program; 1 when it cannot run (no EGA or\n"
+      "VGA, too little memory, DOS older than 3); 5 when Terminate TAM was chosen in\n"
+      "the critical-error window.";
   return pc::host_main(argc, argv, spec);
 }
