@@ -62,6 +62,8 @@ awk -v secs="$(printf '%.1f' "$(echo "$end - $start" | bc 2>/dev/null || echo 0)
     printf "%s", failures
     if (failures != "") print ""
     printf "%s", skips
-    printf "test: %d tests, %d passed, %d failed, %d skipped in %s s\n", total, passed, failed, skipped, secs
+    # The closing line in the plain form CI tools read ("N passed, N failed, N skipped").
+    printf "test: %d tests in %s s\n", total, secs
+    printf "test: %d passed, %d failed, %d skipped\n", passed, failed, skipped
   }' "$junit"
 exit $rc
