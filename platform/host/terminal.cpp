@@ -369,16 +369,43 @@ void TerminalFrontend::draw_graphics() {
 
 void TerminalFrontend::push_named(const std::string& name) {
   if (name.empty()) return;
-  if (auto w = key_word_for_script_name(name)) m_.hw.keyboard.push(*w);
+  if (auto w = key_word_for_script_name(name)) keys_.key(m_.hw.keyboard, *w);
+}
+
+void TerminalFrontend::curses_keys(const std::vector<CursesInput>& read) {
+  for (size_t i = 0; i < read.size(); ++i) {
+    const CursesInput& in = read[i];
+    const bool is_key = in.is_key;
+    // Esc followed at once by a key is how terminals send Alt and that key.
+    if (!is_key && in.ch == 27) {
+      const CursesInput* next = i + 1 < read.size() ? &read[i + 1] : nullptr;
+      if (next && !next->is_key && next->ch > ' ' && next->ch < 127) {
+        const uint32_t c = next->ch >= 'A' && next->ch <= 'Z' ? next->ch | 0x20 : next->ch;
+        push_named(std::string("Alt-") + static_cast<char>(c));
+        ++i;
+        continue;
+      }
+      push_named("Esc");
+      continue;
+    }
+    if (!is_key && in.ch >= 128) {
+      // A character of the code page that no US key makes: typed as Alt and keypad digits
+      // would type it, scan code 0.
+      if (auto cp = unicode_to_cp437(static_cast<char32_t>(in.ch))) keys_.key(m_.hw.keyboard, *cp);
+      continue;
+    }
+    push_named(curses_key_name(in.ch, is_key));
+  }
 }
 
 void TerminalFrontend::read_input(int wait_ms) {
   timeout(wait_ms);
+  std::vector<CursesInput> keys;
   for (;;) {
     wint_t ch = 0;
     int r = get_wch(&ch);
     timeout(0);
-    if (r == ERR) return;
+    if (r == ERR) break;
     if (r == KEY_CODE_YES && ch == KEY_MOUSE) {
       MEVENT ev;
       if (getmouse(&ev) != OK) continue;
@@ -390,27 +417,9 @@ void TerminalFrontend::read_input(int wait_ms) {
       draw();
       continue;
     }
-    // Esc followed at once by a key is how terminals send Alt and that key.
-    if (r == OK && ch == 27) {
-      wint_t next = 0;
-      int r2 = get_wch(&next);
-      if (r2 == OK && next > ' ' && next < 127) {
-        char c = static_cast<char>(next >= 'A' && next <= 'Z' ? next | 0x20 : next);
-        push_named(std::string("Alt-") + c);
-        continue;
-      }
-      push_named("Esc");
-      if (r2 != ERR) push_named(curses_key_name(static_cast<uint32_t>(next), r2 == KEY_CODE_YES));
-      continue;
-    }
-    if (r == OK && ch >= 128) {
-      // A character of the code page that no US key makes: typed as Alt and keypad digits
-      // would type it, scan code 0.
-      if (auto cp = unicode_to_cp437(static_cast<char32_t>(ch))) m_.hw.keyboard.push(*cp);
-      continue;
-    }
-    push_named(curses_key_name(static_cast<uint32_t>(ch), r == KEY_CODE_YES));
+    keys.push_back(CursesInput{r == KEY_CODE_YES, static_cast<uint32_t>(ch)});
   }
+  curses_keys(keys);
 }
 
 void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {
@@ -454,13 +463,17 @@ void TerminalFrontend::before_poll(Hardware&, PollKind kind) {
     read_input(0);
   }
   if (kind == PollKind::Mouse) pointer_.before_read(m_.hw.mouse);
+  if (kind == PollKind::Keyboard) keys_.before_keyboard_poll(m_.hw.keyboard);
 }
 
 void TerminalFrontend::on_idle(Hardware&, bool clock_was_read) {
   throw_if_stop_requested();
+  keys_.idle(m_.hw.keyboard);
   if (!open_) return;
+  // A key waiting for its turn goes in at the next idle point: no sleep before it.
   if (HostClock::now() - last_draw_ >= kDrawInterval) draw();
-  read_input(clock_was_read ? 0 : kIdleWaitMs);
+  read_input(clock_was_read || keys_.waiting() > 0 ? 0 : kIdleWaitMs);
+  keys_.idle(m_.hw.keyboard);
 }
 
 void TerminalFrontend::on_time_wait(Hardware&) {

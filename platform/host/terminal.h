@@ -15,6 +15,7 @@
 //
 // Keys come through the same name table as the window's (platform/host/keys.h): a curses
 // key is named ("Up", "F5", "Ctrl-A", "Alt-X") and the name gives the BIOS key word.
+// They go to the BIOS buffer one at a time, as the program reads them (host_keys.h).
 // Real time; an idle program sleeps in the terminal's input wait instead of spinning a core.
 //
 // A terminal smaller than a text screen shows its top left part; a line on the terminal's
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "platform/host/frontend.h"
+#include "platform/host/host_keys.h"
 #include "platform/host/host_pointer.h"
 #include "platform/machine.h"
 
@@ -72,6 +74,16 @@ class TerminalFrontend : public Frontend {
   // driver through the HostPointer rules: no press outside the driver's limits, a quick
   // click seen once.
   void curses_mouse(int column, int row, unsigned long bstate);
+  // The keys of one read of the terminal, as get_wch gave them (is_key: KEY_CODE_YES). They
+  // reach the BIOS buffer one at a time, as the program reads them (host_keys.h), so a
+  // paste or an ssh packet of keys arrives whole.
+  struct CursesInput {
+    bool is_key = false;
+    uint32_t ch = 0;
+  };
+  void curses_keys(const std::vector<CursesInput>& read);
+  // Keys read from the terminal and not yet in the BIOS buffer.
+  std::size_t keys_waiting() const { return keys_.waiting(); }
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
@@ -92,6 +104,7 @@ class TerminalFrontend : public Frontend {
   bool open_ = false;
   uint8_t host_buttons_ = 0;  // the terminal's mouse buttons down (mouse_button bits)
   HostPointer pointer_;
+  HostKeys keys_;
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
   HalfBlockPicture last_picture_;

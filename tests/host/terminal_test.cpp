@@ -9,8 +9,11 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/hardware/hardware.h"
+#include "platform/host/host_keys.h"
 #include "platform/host/keymap.h"
 #include "platform/host/terminal.h"
 
@@ -193,6 +196,105 @@ TEST_F(TerminalMouse, APressOutsideThePointerLimitsIsNoPress) {
   release(45, 12);
   click(45, 12);
   EXPECT_EQ(m.mouse.status().buttons, mouse_button::kLeft);
+}
+
+// A program that takes keys one at a time and flushes the keyboard after each, as the
+// programs' line editor does; the terminal frontend is not opened, so only its key mapping
+// and its hand-over of keys run. Returns the characters it got.
+std::string take_keys_flushing_after_each(Machine& m, size_t n) {
+  std::string got;
+  while (got.size() < n) {
+    bool found = false;
+    for (int look = 0; look < 100 && !found; ++look) found = m.bios.peek_key().has_value();
+    if (!found) break;
+    got += static_cast<char>(m.bios.read_key() & 0xFF);
+    while (m.bios.peek_key()) m.bios.read_key();
+  }
+  return got;
+}
+
+std::vector<TerminalFrontend::CursesInput> typed(const std::string& text) {
+  std::vector<TerminalFrontend::CursesInput> v;
+  for (unsigned char c : text) v.push_back({false, c});
+  return v;
+}
+
+TEST(HostTerminalKeys, OneReadOfManyKeysReachesAProgramThatFlushesAfterEachKey) {
+  Machine m;
+  TerminalFrontend fe{m};
+  ScopedHost attach{m.hw, &fe};
+  // A path pasted (or sent in one ssh packet): every character arrives.
+  fe.curses_keys(typed("C:\\DEST"));
+  EXPECT_EQ(take_keys_flushing_after_each(m, 7), "C:\\DEST");
+  // Longer than the BIOS buffer holds: nothing lost, nothing out of order.
+  std::string long_text;
+  for (int i = 0; i < 120; ++i) long_text += static_cast<char>('a' + i % 26);
+  fe.curses_keys(typed(long_text));
+  EXPECT_EQ(take_keys_flushing_after_each(m, long_text.size()), long_text);
+  EXPECT_EQ(fe.keys_waiting(), 0u);
+  // Esc and a key in one read are Alt with that key; Esc at the end of a read is Esc.
+  fe.curses_keys({{false, 27}, {false, 'X'}, {false, 27}, {true, static_cast<uint32_t>(KEY_UP)}, {false, 27}});
+  std::vector<uint16_t> words;
+  for (int i = 0; i < 3; ++i) {
+    for (int look = 0; look < 100 && !m.bios.peek_key(); ++look) {
+    }
+    if (m.bios.peek_key()) words.push_back(m.bios.read_key());
+    while (m.bios.peek_key()) m.bios.read_key();
+  }
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x2D00, 0x011B, 0x4800}));
+}
+
+TEST(HostTerminalKeys, CtrlCGoesInAtOnceWhileTheProgramIsBusy) {
+  Machine m;
+  TerminalFrontend fe{m};
+  ScopedHost attach{m.hw, &fe};
+  // The program does not read: the first key waits in the buffer, the rest here, but the
+  // Ctrl-C is in the buffer behind the first so that DOS sees it.
+  fe.curses_keys(typed("ab\x03" "c"));
+  EXPECT_EQ(m.hw.keyboard.count(), 2);
+  EXPECT_EQ(m.hw.keyboard.pop(), 0x1E61);
+  EXPECT_EQ(m.hw.keyboard.pop(), 0x2E03);
+  EXPECT_EQ(take_keys_flushing_after_each(m, 2), "bc");
+}
+
+// The hand-over rules with the clock in the test's hands: a program that is busy and looks
+// at the keyboard now and then (for Esc) gets the next key a person's typing gap after it
+// read the one before, never in the flush straight after that read.
+TEST(HostTerminalKeys, ABusyProgramGetsTypeAheadAtTypingPace) {
+  Machine m;
+  Keyboard& kb = m.hw.keyboard;
+  HostKeys keys;
+  const auto t0 = HostKeys::Clock::now();
+  const auto gap = HostKeys::kTypingGap;
+  keys.key(kb, 0x1E61, t0);  // nothing waited before it: in at once
+  keys.key(kb, 0x3062, t0);
+  keys.key(kb, 0x2E63, t0);
+  EXPECT_EQ(kb.count(), 1);
+  EXPECT_EQ(keys.waiting(), 2u);
+  keys.before_keyboard_poll(kb, t0 + gap * 5);  // not read yet: nothing more goes in
+  EXPECT_EQ(kb.count(), 1);
+  EXPECT_EQ(kb.pop(), 0x1E61);
+  keys.before_keyboard_poll(kb, t0 + gap * 5);  // the flush straight after the read
+  EXPECT_TRUE(kb.empty());
+  keys.before_keyboard_poll(kb, t0 + gap * 5 + gap / 2);
+  EXPECT_TRUE(kb.empty());
+  keys.before_keyboard_poll(kb, t0 + gap * 6);  // a typing gap later
+  EXPECT_EQ(kb.pop(), 0x3062);
+  // An idle point with the buffer empty: the program waits for the next key, which goes in.
+  keys.idle(kb, t0 + gap * 6);
+  EXPECT_EQ(kb.pop(), 0x2E63);
+  EXPECT_EQ(keys.waiting(), 0u);
+  // A full buffer keeps the break here until there is room; it then goes in first.
+  while (kb.push(0x1F73)) {
+  }
+  keys.key(kb, 0x1474, t0 + gap * 7);
+  keys.key(kb, 0x2E03, t0 + gap * 7);
+  EXPECT_EQ(keys.waiting(), 2u);
+  kb.clear();
+  keys.idle(kb, t0 + gap * 8);
+  EXPECT_EQ(kb.pop(), 0x2E03);
+  keys.idle(kb, t0 + gap * 8);
+  EXPECT_EQ(kb.pop(), 0x1474);
 }
 
 }  // namespace

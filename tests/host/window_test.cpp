@@ -101,6 +101,14 @@ void push_key(Uint32 type, SDL_Scancode sc, uint16_t mod) {
   SDL_PushEvent(&e);
 }
 
+// The next key as a program waiting for one gets it: it looks until one is there (its
+// empty looks are idle points, where a typed key goes in); 0 when none comes.
+uint16_t next_key(Machine& m) {
+  for (int look = 0; look < 2000; ++look)
+    if (m.bios.peek_key()) return m.bios.read_key();
+  return 0;
+}
+
 TEST(HostWindow, KeysReachTheBiosWithTheirShiftFlags) {
   if (!display_available()) {
     if (rerun_under_xvfb("HostWindow.KeysReachTheBiosWithTheirShiftFlags")) return;
@@ -114,31 +122,87 @@ TEST(HostWindow, KeysReachTheBiosWithTheirShiftFlags) {
   w.pump_events();  // whatever the server sent on opening
   m.hw.keyboard.clear();
 
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LSHIFT);
+  int status = w.run([&] {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_LSHIFT);
+    w.pump_events();
+    EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kRightShift), shift::kLeftShift);
+    EXPECT_EQ(next_key(m), 0x1E41);
+    push_key(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LSHIFT);
+    push_key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+    w.pump_events();
+    EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kCtrl), shift::kCtrl);
+    EXPECT_EQ(next_key(m), 0x7400);
+    push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    // Alt held while 6 and 5 are typed on the keypad: an "A" when Alt goes up.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_6, KMOD_LALT);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_5, KMOD_LALT);
+    w.pump_events();
+    EXPECT_TRUE(m.hw.keyboard.shift_flags() & shift::kAlt);
+    EXPECT_TRUE(m.hw.keyboard.empty());
+    EXPECT_EQ(w.keys_waiting(), 0u);
+    push_key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    w.pump_events();
+    EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kCtrl | shift::kAlt), 0);
+    EXPECT_EQ(next_key(m), 0x0041);
+    EXPECT_TRUE(m.hw.keyboard.empty());
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Keys that come in one pump (a paste, xdotool typing with no delay) reach a program that
+// flushes the keyboard after every key it takes, as the line editor does: one at a time,
+// all of them, in order. A Ctrl-C among them does not wait behind the others.
+TEST(HostWindow, KeysOfOneBurstReachAProgramThatFlushesAfterEachKey) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.KeysOfOneBurstReachAProgramThatFlushesAfterEachKey")) return;
+    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
+  }
+  Machine m;
+  WindowOptions o;
+  o.audio = false;
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
   w.pump_events();
-  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kRightShift), shift::kLeftShift);
-  EXPECT_EQ(m.hw.keyboard.pop(), 0x1E41);
-  push_key(SDL_KEYUP, SDL_SCANCODE_A, KMOD_LSHIFT);
-  push_key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
-  w.pump_events();
-  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kLeftShift | shift::kCtrl), shift::kCtrl);
-  EXPECT_EQ(m.hw.keyboard.pop(), 0x7400);
-  push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
-  // Alt held while 6 and 5 are typed on the keypad: an "A" when Alt goes up.
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_6, KMOD_LALT);
-  push_key(SDL_KEYDOWN, SDL_SCANCODE_KP_5, KMOD_LALT);
-  w.pump_events();
-  EXPECT_TRUE(m.hw.keyboard.shift_flags() & shift::kAlt);
-  EXPECT_TRUE(m.hw.keyboard.empty());
-  push_key(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
-  w.pump_events();
-  EXPECT_EQ(m.hw.keyboard.shift_flags() & (shift::kCtrl | shift::kAlt), 0);
-  EXPECT_EQ(m.hw.keyboard.pop(), 0x0041);
-  EXPECT_TRUE(m.hw.keyboard.empty());
+  m.hw.keyboard.clear();
+  const SDL_Scancode typed[] = {SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_S, SDL_SCANCODE_T,
+                                SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_1, SDL_SCANCODE_2,
+                                SDL_SCANCODE_PERIOD, SDL_SCANCODE_G, SDL_SCANCODE_I, SDL_SCANCODE_F,
+                                SDL_SCANCODE_RETURN};
+  std::vector<uint16_t> got;
+  int status = w.run([&] {
+    for (SDL_Scancode sc : typed) {
+      push_key(SDL_KEYDOWN, sc, KMOD_NONE);
+      push_key(SDL_KEYUP, sc, KMOD_NONE);
+    }
+    w.pump_events();
+    for (size_t i = 0; i < std::size(typed); ++i) {
+      const uint16_t k = next_key(m);
+      if (!k) break;
+      got.push_back(k);
+      // The flush after each key: whatever is in the buffer now is thrown away.
+      while (m.bios.peek_key()) m.bios.read_key();
+    }
+    // Straight after a key, before the program looks again, it is busy: a Ctrl-C typed then
+    // goes into the buffer at once, ahead of the keys typed before it, which follow in order.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_X, KMOD_NONE);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_Y, KMOD_NONE);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_C, KMOD_LCTRL);
+    w.pump_events();
+    EXPECT_EQ(m.hw.keyboard.count(), 1);
+    EXPECT_EQ(w.keys_waiting(), 2u);
+    EXPECT_EQ(next_key(m), 0x2E03);
+    EXPECT_EQ(next_key(m), 0x2D78);
+    EXPECT_EQ(next_key(m), 0x1579);
+  });
+  EXPECT_EQ(status, 0);
+  const std::vector<uint16_t> want = {0x2064, 0x1265, 0x1F73, 0x1474, 0x2B5C, 0x0231,
+                                      0x0332, 0x342E, 0x2267, 0x1769, 0x2166, 0x1C0D};
+  EXPECT_EQ(got, want);
 }
 
 TEST(HostWindow, PointerIsABlockInTextModesAndAnArrowInGraphicsModes) {

@@ -406,7 +406,7 @@ void WindowFrontend::pump_events() {
         Keyboard& kb = m_.hw.keyboard;
         kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, true, mod));
         if (s.alt_code.key_down(sc, mod)) break;
-        if (auto w = window_key_word(sc, mod)) kb.push(*w);
+        if (auto w = window_key_word(sc, mod)) keys_.key(kb, *w);
         break;
       }
       case SDL_KEYUP: {
@@ -414,7 +414,7 @@ void WindowFrontend::pump_events() {
         SDL_Scancode sc = e.key.keysym.scancode;
         uint16_t mod = e.key.keysym.mod;
         kb.set_shift_flags(window_shift_flags(kb.shift_flags(), sc, false, mod));
-        if (auto w = s.alt_code.key_up(sc, mod)) kb.push(*w);
+        if (auto w = s.alt_code.key_up(sc, mod)) keys_.key(kb, *w);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -472,6 +472,7 @@ void WindowFrontend::before_poll(Hardware&, PollKind kind) {
   throw_if_stop_requested();
   if (HostClock::now() - last_pump_ >= kPumpInterval) pump_events();
   if (kind == PollKind::Mouse) pointer_.before_read(m_.hw.mouse);
+  if (kind == PollKind::Keyboard) keys_.before_keyboard_poll(m_.hw.keyboard);
   present_if_due();
   update_audio();
 }
@@ -483,6 +484,7 @@ void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
   if (!waiting_ && !clock_was_read) last_present_ = {};
   // Only input wakes a program that waits for it without watching the clock.
   waiting_ = !clock_was_read;
+  keys_.idle(m_.hw.keyboard);
   present_if_due();
   update_audio();
   if (clock_was_read) return;  // the clock itself sleeps until its next edge
@@ -492,6 +494,7 @@ void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
   if (SDL_WaitEventTimeout(nullptr, kIdleWaitMs)) {
     ++idle_wakeups_;
     pump_events();
+    keys_.idle(m_.hw.keyboard);
   }
 }
 
