@@ -133,6 +133,8 @@ bool HeadlessFrontend::apply_input(Hardware& hw, const ScriptEvent& ev) {
   // it), so nothing is held back here.
   pointer_.before_read(hw.mouse);
   mouse_polls_since_press_ = 0;
+  held_polls_ = 0;
+  held_clock_reads_ = hw.clock.clock_reads();
   return true;
 }
 
@@ -155,20 +157,35 @@ void HeadlessFrontend::on_time_wait(Hardware&) { throw_if_stop_requested(); }
 
 void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   throw_if_stop_requested();
-  if (next_ >= events_.size()) return;
-  const ScriptEvent& ev = events_[next_];
   if (kind == PollKind::Keyboard) {
+    if (next_ >= events_.size()) return;
+    const ScriptEvent& ev = events_[next_];
     if (ev.kind == ScriptEvent::Kind::Key && ev.now) now_key_look(hw, ev);
     return;
   }
   // A held button keeps every mouse poll busy, so a program that waits for the release would
   // never be idle: the next mouse event follows as soon as the program has seen the press.
-  if (hw.mouse.buttons() == 0 || ev.kind != ScriptEvent::Kind::Mouse) return;
-  if (mouse_polls_since_press_++ >= 1) {
-    apply_input(hw, ev);
-    ++next_;
-    answered(hw, ev.line);
+  if (hw.mouse.buttons() == 0) return;
+  if (next_ < events_.size() && events_[next_].kind == ScriptEvent::Kind::Mouse) {
+    if (mouse_polls_since_press_++ >= 1) {
+      const ScriptEvent& ev = events_[next_];
+      apply_input(hw, ev);
+      ++next_;
+      answered(hw, ev.line);
+    }
+    return;
   }
+  // Anything else (a shot, a key, ticks, or the end of the script) waits for an idle point
+  // that the held button keeps from coming: once the program has looked at the held button
+  // a few times with nothing else coming, it is waiting, and this is one.
+  if (++held_polls_ <= static_cast<int>(Activity::kPollsBeforeIdle)) return;
+  const bool clock_read = hw.clock.clock_reads() != held_clock_reads_;
+  held_clock_reads_ = hw.clock.clock_reads();
+  const size_t before = next_;
+  const bool key_was_waiting = !hw.keyboard.empty();
+  on_idle(hw, clock_read);
+  // Something went in: the program is given a fresh run of looks to answer it.
+  if (next_ != before || key_was_waiting != !hw.keyboard.empty()) held_polls_ = 0;
 }
 
 void HeadlessFrontend::now_key_look(Hardware& hw, const ScriptEvent& ev) {

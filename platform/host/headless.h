@@ -12,7 +12,10 @@
 // drain of DOS 0Bh/07h and BIOS 01h/00h reads before a busy loop), it goes in again at the
 // first keyboard look after the screen has changed, or at the next idle point. A mouse event that holds a button down is followed by
 // the next mouse event as soon as the program has polled the mouse once more (a held button
-// keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click). A press
+// keeps the program busy, so "mouse X Y left" then "mouse X Y none" is a click); any other
+// event after it (a shot, a key, ticks, the end of the script) comes at the program's idle
+// points as ever, and the looks of a program that waits for the release with the button held
+// count as those once it has seen the press a few times (see before_poll). A press
 // where the driver's pointer limits keep the pointer from going is no press (host_pointer.h).
 //
 // Ends of a run (HostStop statuses):
@@ -94,6 +97,8 @@ class HeadlessFrontend : public Frontend {
   int last_script_line_ = 0;
   int unread_keys_ = 0;
   int mouse_polls_since_press_ = 0;
+  int held_polls_ = 0;  // mouse polls with a button held and no mouse event next
+  uint64_t held_clock_reads_ = 0;
   HostPointer pointer_;  // the script's mouse events on their way to the driver
   // The "now" key at the head: not yet put in; put in and not yet read; or read by a flush
   // and waiting to be put in again.

@@ -199,6 +199,72 @@ TEST(HostIdle, ScriptClickOutsideThePointerLimitsIsNoClick) {
   EXPECT_EQ(presses[0].y, 15 * 8);
 }
 
+// A program that waits with a mouse button held (a drag, or a press it answers on the
+// release) looks at the mouse and the keyboard in a loop, and every look at the mouse finds
+// the button down. The script's next event must still come, whatever it is, and a script
+// used up with the button held must still end the run.
+TEST(HostIdle, AHeldButtonStillLetsTheScriptGoOnAndEnd) {
+  struct Seen {
+    int column;
+    int buttons;
+    uint64_t tick;
+  };
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<int> columns;  // where the mouse was seen (the middle first), with the buttons below
+    std::vector<int> buttons;
+    std::vector<uint16_t> keys;
+    bool shot;
+    uint64_t ticks_held = 0;  // at least this long between the press and the release
+  };
+  namespace fs = std::filesystem;
+  const fs::path shot = fs::path(testing::TempDir()) / "host_idle_held.txt";
+  const std::string shot_line = "shot " + shot.string() + "\n";
+  const std::vector<Case> cases = {
+      {"a shot while held, then the end", "mouse 10 5 left\n", {40, 10}, {0, 1}, {}, true},
+      {"the end while held", "mouse 10 5 left\n", {40, 10}, {0, 1}, {}, false},
+      {"a key while held, then the release", "mouse 10 5 left\nkey a\nmouse 10 5\n", {40, 10, 10}, {0, 1, 0}, {0x1E61}, false},
+      {"ticks while held, then the release", "mouse 10 5 left\nticks 9\nmouse 10 5\n", {40, 10, 10}, {0, 1, 0}, {}, false, 9},
+      {"a drag", "mouse 10 5 left\nmouse 12 5 left\nmouse 14 5 left\nmouse 14 5\n", {40, 10, 12, 14, 14}, {0, 1, 1, 1, 0}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(shot);
+    Machine m;
+    m.mem.set_bda8(bda::kVideoMode, 0x03);
+    m.mem.set_bda16(bda::kColumns, 80);
+    std::string script = c.script;
+    if (c.shot) script += shot_line;
+    HeadlessFrontend fe(m, script);
+    std::vector<Seen> seen;
+    std::vector<uint16_t> keys;
+    const int status = fe.run([&] {
+      m.mouse.reset();
+      for (;;) {
+        MouseStatus s = m.mouse.status();
+        if (seen.empty() || s.x / 8 != seen.back().column || s.buttons != seen.back().buttons)
+          seen.push_back({s.x / 8, s.buttons, m.hw.clock.ticks_elapsed()});
+        if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+      }
+    });
+    EXPECT_EQ(status, 3) << fe.stderr_text();
+    std::vector<int> columns, buttons;
+    for (const Seen& s : seen) {
+      columns.push_back(s.column);
+      buttons.push_back(s.buttons);
+    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(fs::exists(shot), c.shot);
+    if (c.ticks_held > 0 && seen.size() == 3) {
+      EXPECT_GE(seen[2].tick - seen[1].tick, c.ticks_held) << "released after the ticks";
+    }
+  }
+  fs::remove(shot);
+}
+
 // Writes text into row 0 of the colour text screen, as a program's screen would.
 void show_text(Machine& m, const std::string& text, uint16_t at = 0) {
   for (size_t i = 0; i < text.size(); ++i)
