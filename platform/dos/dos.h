@@ -168,6 +168,15 @@ class Dos {
   DosResult get_attributes(std::string_view path);                   // 4300h: AX = CX
   DosResult set_attributes(std::string_view path, uint16_t attributes);  // 4301h
   DosResult create_new(std::string_view path, uint16_t attributes);  // 5Bh
+  // 5700h: the date (DX) and time (CX) of an open file in the packed form of the find
+  // record: the last write, or what 5701h set. A device answers the current date and time
+  // (the host's clock, as files written now are stamped); error 6 for a bad handle.
+  DosResult get_file_date_time(uint16_t handle, uint16_t& time, uint16_t& date);
+  // 5701h: sets them. They are given to the host file at once and again when the handle is
+  // closed, as DOS writes them into the directory entry at close, so writing after the call
+  // keeps them. A device accepts and ignores them; a built-in program's file is access
+  // denied (5); a write-protected disk or read-only mount raises write protect (INT 24h).
+  DosResult set_file_date_time(uint16_t handle, uint16_t time, uint16_t date);
   // 56h: renames a file, or moves it to another directory of the same drive; a directory
   // can be renamed in place. Never replaces an existing name (error 5); error 2 or 3 when
   // the source or a path is missing, 5 on a read-only mount or write-protected disk,

@@ -48,6 +48,13 @@ bool inside(const std::string& root, const std::string& path) {
 
 
 
+// The file a built-in program's executable shows: an EXE header and nothing behind it.
+constexpr uint32_t kBuiltinImageSize = 512;
+
+}  // namespace
+
+namespace dosk {
+
 void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
   struct tm tmv {};
   localtime_r(&t, &tmv);
@@ -62,12 +69,19 @@ void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
   time_out = static_cast<uint16_t>((tmv.tm_hour << 11) | (tmv.tm_min << 5) | (tmv.tm_sec / 2));
 }
 
-// The file a built-in program's executable shows: an EXE header and nothing behind it.
-constexpr uint32_t kBuiltinImageSize = 512;
-
-}  // namespace
-
-namespace dosk {
+time_t host_time(uint16_t date, uint16_t time) {
+  // The packed fields are taken as they stand, as DOS writes them into the directory; a
+  // day or minute out of range rolls over into the next one.
+  struct tm tmv {};
+  tmv.tm_year = 80 + (date >> 9);
+  tmv.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tmv.tm_mday = date & 0x1F;
+  tmv.tm_hour = time >> 11;
+  tmv.tm_min = (time >> 5) & 0x3F;
+  tmv.tm_sec = (time & 0x1F) * 2;
+  tmv.tm_isdst = -1;
+  return mktime(&tmv);
+}
 
 std::string DosPath::text() const {
   std::string t(1, static_cast<char>('A' + drive));
@@ -358,8 +372,8 @@ DirEntry builtin_entry(const std::string& name) {
   e.dos_name = name;
   e.builtin = true;
   e.attributes = 0x20;
-  e.date = static_cast<uint16_t>((13 << 9) | (6 << 5) | 1);  // 1 June 1993
-  e.time = static_cast<uint16_t>(12 << 11);
+  e.date = kBuiltinFileDate;
+  e.time = kBuiltinFileTime;
   e.size = kBuiltinImageSize;
   return e;
 }

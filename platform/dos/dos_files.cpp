@@ -84,6 +84,19 @@ void write_found(Memory& mem, uint32_t dta, const DirEntry& e) {
     mem.write8(dta + 0x1E + i, i < e.dos_name.size() ? static_cast<uint8_t>(e.dos_name[i]) : 0);
 }
 
+// Gives the host file a DOS date and time as its modification time (its access time stays).
+bool stamp_host_file(int fd, uint16_t date, uint16_t time) {
+  struct timespec times[2] {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = host_time(date, time);
+  return ::futimens(fd, times) == 0;
+}
+
+// At close: what 5701h set outlasts the writes made since.
+void apply_stamp(const OpenFile& f) {
+  if (f.stamp && f.fd >= 0) stamp_host_file(f.fd, f.stamp_date, f.stamp_time);
+}
+
 }  // namespace
 
 namespace dosk {
@@ -92,6 +105,7 @@ void close_process_files(Dos::State& s, uint16_t psp) {
   for (size_t h = 5; h < s.files.size(); ++h) {
     OpenFile& f = s.files[h];
     if (f.used && f.owner_psp == psp) {
+      apply_stamp(f);
       if (f.fd >= 0) ::close(f.fd);
       f = OpenFile{};
     }
@@ -213,8 +227,50 @@ DosResult Dos::close(uint16_t handle) {
   m_.hw.activity.work();
   OpenFile* f = handle_of(*s_, handle);
   if (!f) return fail(*s_, kInvalidHandle);
+  // The date and time set were checked when they were set; the close itself succeeds.
+  apply_stamp(*f);
   if (f->fd >= 0) ::close(f->fd);
   *f = OpenFile{};
+  return {};
+}
+
+// ---- Date and time of an open file ----
+
+DosResult Dos::get_file_date_time(uint16_t handle, uint16_t& time, uint16_t& date) {
+  m_.hw.activity.work();
+  const OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  if (f->device != kNoDevice) {
+    dos_date_time(::time(nullptr), date, time);
+  } else if (f->builtin) {
+    date = kBuiltinFileDate;
+    time = kBuiltinFileTime;
+  } else if (f->stamp) {
+    date = f->stamp_date;
+    time = f->stamp_time;
+  } else {
+    struct stat st;
+    if (::fstat(f->fd, &st) != 0) return fail(*s_, kAccessDenied);
+    dos_date_time(st.st_mtime, date, time);
+  }
+  return {};
+}
+
+DosResult Dos::set_file_date_time(uint16_t handle, uint16_t time, uint16_t date) {
+  m_.hw.activity.work();
+  if (!handle_of(*s_, handle)) return fail(*s_, kInvalidHandle);
+  begin_call(m_, *s_, 0x5701, handle, time, date);
+  if (s_->files[handle].device != kNoDevice) return {};
+  if (s_->files[handle].builtin) return fail(*s_, kAccessDenied);
+  const uint8_t drive = s_->files[handle].drive;
+  if (uint16_t e = ensure_writable(m_, *s_, drive, 2, 0x5701)) return fail(*s_, e);
+  // The handler may have opened files, so look the handle up again.
+  OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  if (!stamp_host_file(f->fd, date, time)) return fail(*s_, kAccessDenied);
+  f->stamp = true;
+  f->stamp_date = date;
+  f->stamp_time = time;
   return {};
 }
 

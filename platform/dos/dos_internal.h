@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the platform/dos sources: errors, critical errors, drives and paths.
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ enum Err : uint16_t {
 // Records a failure for function 59h and returns the carry result.
 DosResult fail(Dos::State& s, uint16_t code);
 void set_extended(Dos::State& s, uint16_t code);
+
+// Dates and times in DOS's packed form: date (year - 1980) << 9 | month << 5 | day, time
+// hours << 11 | minutes << 5 | seconds / 2, in local time. Host times before 1980 show as
+// 1 January 1980.
+void dos_date_time(time_t t, uint16_t& date, uint16_t& time);
+time_t host_time(uint16_t date, uint16_t time);
+// A built-in program's file: 1 June 1993, 12:00.
+inline constexpr uint16_t kBuiltinFileDate = (13 << 9) | (6 << 5) | 1;
+inline constexpr uint16_t kBuiltinFileTime = 12 << 11;
 
 // Critical errors (INT 24h). code is the low byte of DI: 0 write protect, 2 not ready,
 // 0Ch general failure. area: 0 DOS, 1 FAT, 2 directory, 3 data.

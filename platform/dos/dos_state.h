@@ -98,6 +98,11 @@ struct OpenFile {
   uint8_t port = 0;       // printer or serial port of a device handle (0 = LPT1 or COM1)
   uint16_t header = 0;    // a device handle's device header (offset in kDataSegment)
   bool written = false;   // written to since it was opened (4400h bit 6 clear)
+  // Date and time given by 5701h. DOS writes them into the directory entry when the
+  // handle is closed, so writes made after the call do not stamp the file with the hour
+  // of writing; the host file gets them again at close for the same reason.
+  bool stamp = false;
+  uint16_t stamp_date = 0, stamp_time = 0;
 };
 
 // The names of one host folder as DOS shows them, kept until the folder changes: listing a
