@@ -140,6 +140,34 @@ std::string terminal_size_note(int screen_columns, int screen_rows, int term_col
          ": make the terminal at least " + size(screen_columns, screen_rows);
 }
 
+TerminalCellStyle terminal_cell_style(const TextScreen& s, uint8_t attr) {
+  TerminalCellStyle st;
+  st.blink = s.blink_enabled && (attr & 0x80);
+  if (!s.mono_attributes && !s.mono_monitor) {
+    st.fg = attr & 0x0F;
+    st.bg = static_cast<uint8_t>((attr >> 4) & (s.blink_enabled ? 7 : 15));
+    return st;
+  }
+  const TextCellLook look = text_cell_look(attr, s.mono_attributes, s.blink_enabled);
+  // The colour numbers through the palette and DAC, as the monitor shows them.
+  auto shown = [&](uint8_t n) -> uint8_t {
+    const uint32_t rgb = s.colours[n & 15];
+    if (s.mono_monitor) {
+      // Grey already: its level picks the nearest of black, dark grey, light grey and white.
+      const uint32_t level = (rgb >> 8) & 0xFF;
+      return level < 0x2B ? 0 : level < 0x80 ? 8 : level < 0xD5 ? 7 : 15;
+    }
+    // The nearest terminal colour, from ANSI order (1 red, 4 blue) back to the PC's.
+    const uint8_t a = ansi_16_index(rgb);
+    return static_cast<uint8_t>((a & 0x0A) | ((a & 1) << 2) | ((a >> 2) & 1));
+  };
+  st.fg = shown(look.fg);
+  st.bg = shown(look.bg);
+  st.underline = look.underline;
+  st.blank = st.fg == st.bg && !st.underline;
+  return st;
+}
+
 std::string curses_key_name(uint32_t ch, bool is_key) {
   if (is_key) {
     const auto k = static_cast<int>(ch);
@@ -211,13 +239,15 @@ std::string TerminalFrontend::open() {
   truecolor_ = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
   if (has_colors()) {
     start_color();
-    // Pair 1 + bg * 16 + fg over the eight backgrounds; bright foregrounds use the
-    // terminal's bright colours when it has 16, bold otherwise.
-    for (short bg = 0; bg < 8; ++bg)
+    // Pair 1 + bg * 16 + fg; bright colours are the terminal's bright ones when it has 16
+    // (bold for a foreground otherwise, and no bright backgrounds).
+    const short backgrounds = COLORS >= 16 ? 16 : 8;
+    for (short bg = 0; bg < backgrounds; ++bg)
       for (short fg = 0; fg < 16; ++fg) {
-        short f = kCursesColour[fg & 7];
+        short f = kCursesColour[fg & 7], b = kCursesColour[bg & 7];
         if (fg >= 8 && COLORS >= 16) f = static_cast<short>(f + 8);
-        if (1 + bg * 16 + fg < COLOR_PAIRS) init_pair(static_cast<short>(1 + bg * 16 + fg), f, kCursesColour[bg]);
+        if (bg >= 8) b = static_cast<short>(b + 8);
+        if (1 + bg * 16 + fg < COLOR_PAIRS) init_pair(static_cast<short>(1 + bg * 16 + fg), f, b);
       }
   }
   return {};
@@ -273,15 +303,18 @@ void TerminalFrontend::draw_text(const TextScreen& s) {
       const TextCell& cell = s.cells[static_cast<size_t>(r * s.columns + c)];
       uint8_t attr = cell.attr;
       if (pointer && px == c && py == r) attr = static_cast<uint8_t>((attr & 0x88) | ((attr & 0x70) >> 4) | ((attr & 0x07) << 4));
-      int fg = attr & 0x0F, bg = (attr >> 4) & (s.blink_enabled ? 7 : 15);
+      const TerminalCellStyle st = terminal_cell_style(s, attr);
+      int fg = st.fg, bg = st.bg;
       attr_t a = A_NORMAL;
       if (fg >= 8 && COLORS < 16) a |= A_BOLD;
-      if (bg >= 8) bg &= 7;
-      if (s.blink_enabled && (attr & 0x80)) a |= A_BLINK;
-      std::string u = cp437_to_utf8(cell.ch);
+      // A bright background where the terminal has bright colours and the pairs for them.
+      if (bg >= 8 && (COLORS < 16 || 1 + bg * 16 + fg >= COLOR_PAIRS)) bg &= 7;
+      if (st.blink) a |= A_BLINK;
+      if (st.underline) a |= A_UNDERLINE;
+      std::string u = cp437_to_utf8(st.blank ? static_cast<uint8_t>(' ') : cell.ch);
       wchar_t wc[2] = {0, 0};
-      std::mbstate_t st{};
-      std::mbrtowc(&wc[0], u.data(), u.size(), &st);
+      std::mbstate_t mb{};
+      std::mbrtowc(&wc[0], u.data(), u.size(), &mb);
       cchar_t cc;
       setcchar(&cc, wc, a, static_cast<short>(1 + bg * 16 + fg), nullptr);
       mvadd_wch(r, c, &cc);

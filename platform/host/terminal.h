@@ -52,6 +52,20 @@ uint8_t ansi_16_index(uint32_t rgb);
 // What to say when a terminal of term_columns x term_rows cannot show a text screen of
 // screen_columns x screen_rows whole (empty when it can).
 std::string terminal_size_note(int screen_columns, int screen_rows, int term_columns, int term_rows);
+// How the terminal draws a text cell with attribute attr: colours by the PC's numbers
+// (0-15: 1 blue, 4 red, 8-15 bright), an underline and blinking where the terminal has them,
+// and blank when nothing of the glyph shows. Colour attributes on a colour monitor keep
+// their own colours. Monochrome attributes follow the monochrome display's looks
+// (text_cell_look: blank, normal, intense, reverse, underline), and a monochrome monitor
+// shows grey levels only, each drawn as the nearest of the terminal's four greys (black,
+// dark grey, light grey, white) from the level the monitor shows for that colour.
+struct TerminalCellStyle {
+  uint8_t fg = 7, bg = 0;
+  bool underline = false;
+  bool blink = false;
+  bool blank = false;
+};
+TerminalCellStyle terminal_cell_style(const TextScreen& s, uint8_t attr);
 // The name of a curses key, for the key-name table (empty when it has none): is_key tells
 // a KEY_ code from a character.
 std::string curses_key_name(uint32_t ch, bool is_key);

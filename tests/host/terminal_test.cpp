@@ -116,6 +116,49 @@ TEST(HostTerminal, ATerminalSmallerThanTheTextScreenIsNamedWithTheSizeItNeeds) {
   EXPECT_LE(terminal_size_note(80, 25, 79, 24).size(), 79u) << "the note fits the row it is shown on";
 }
 
+// Text cells as the terminal draws them on each kind of display: colour attributes keep
+// their colours on a colour monitor; the monochrome attributes of mode 7 show as blank,
+// normal, intense, reverse and underlined; a monochrome monitor shows greys only.
+TEST(HostTerminal, TextCellsLookAsTheMonitorShowsThem) {
+  struct Case {
+    const char* profile;
+    uint8_t mode;
+    uint8_t attr;
+    uint8_t fg, bg;  // the PC's colour numbers the terminal draws
+    bool underline, blank;
+  };
+  const Case cases[] = {
+      {"vga", 0x03, 0x1E, 14, 1, false, false},      // yellow on blue
+      {"vga", 0x03, 0x01, 1, 0, false, false},       // blue, not underlined
+      {"ega-mono", 0x07, 0x07, 7, 0, false, false},  // normal
+      {"ega-mono", 0x07, 0x0F, 15, 0, false, false}, // intense
+      {"ega-mono", 0x07, 0x70, 0, 7, false, false},  // reverse
+      {"ega-mono", 0x07, 0x01, 7, 0, true, false},   // underline
+      {"ega-mono", 0x07, 0x1E, 15, 0, false, false}, // a colour attribute: intense on black
+      {"ega-mono", 0x07, 0x00, 0, 0, false, true},   // nothing shows
+      {"ega-mono", 0x07, 0x88, 0, 0, false, true},
+      {"vga-mono", 0x07, 0x70, 0, 7, false, false},
+      {"vga-mono", 0x07, 0x09, 15, 0, true, false},  // intense underline
+      {"vga-mono", 0x03, 0x1F, 15, 0, false, false}, // white on blue: blue is near black in grey
+      {"vga-mono", 0x03, 0x2F, 15, 8, false, false}, // on green: a dark grey
+      {"vga-mono", 0x03, 0x71, 0, 7, false, false},  // blue on light grey
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + " mode " + std::to_string(c.mode) + " attr " + std::to_string(c.attr));
+    auto cfg = MachineConfig::preset(c.profile);
+    ASSERT_TRUE(cfg);
+    Machine m(*cfg);
+    m.video.set_mode(c.mode);
+    const TextScreen s = m.hw.video.text_screen();
+    ASSERT_TRUE(s.text_mode);
+    const TerminalCellStyle st = terminal_cell_style(s, c.attr);
+    EXPECT_EQ(st.fg, c.fg);
+    EXPECT_EQ(st.bg, c.bg);
+    EXPECT_EQ(st.underline, c.underline);
+    EXPECT_EQ(st.blank, c.blank);
+  }
+}
+
 // tam's main screen keeps the pointer on rows 5-19 (driver pixels 40-152) of an 80x25 text
 // screen; the frontend is not opened, so only its mouse mapping runs.
 struct TerminalMouse : testing::Test {
