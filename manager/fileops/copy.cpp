@@ -323,6 +323,12 @@ int copy_one_file(ManagerState& s, std::string_view source, std::string_view des
     out.discard();
     return kOperationCancelled;
   }
+  // A moved or renamed file keeps its date and time, as DOS's own COPY keeps them: for a
+  // folder of pictures they are often the only record of when each was taken. DOS writes
+  // them into the directory entry when the new file is closed, before it takes its name.
+  uint16_t time = 0, date = 0;
+  if (m.dos.get_file_date_time(in.handle(), time, date).ok())
+    m.dos.set_file_date_time(out.handle(), time, date);
   if (!out.commit().ok()) {
     if (!critical_error_refused(s)) show_error(s, ErrorBox::CannotOverwrite);
     return kOperationCancelled;

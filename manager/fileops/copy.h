@@ -104,7 +104,8 @@ using CopyObserver = std::function<void(uint32_t copied)>;
 // failure or when stopped (Esc), 0 on success. The copy is a success only when every byte
 // read was written and the total equals the size found at the start. Until then the data
 // goes into a temporary file beside the destination; an existing destination is replaced
-// only at the end. The caller has asked about replacing an existing destination.
+// only at the end. The new file keeps the source's date and time (5700h, 5701h). The
+// caller has asked about replacing an existing destination.
 int copy_one_file(ManagerState& s, std::string_view source, std::string_view destination,
                   const CopyObserver& observer = {});
 

@@ -1,5 +1,9 @@
 // Move/Rename on a machine: what lands on disk, what stays, and the boxes on the way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include "manager/fileops/fileops.h"
 #include "tests/manager_fileops/fileops_rig.h"
@@ -484,6 +488,51 @@ TEST(FileopsMove, CancelPartWayKeepsEverySource) {
   EXPECT_TRUE(has(shots[0], "Destination:"));
   EXPECT_EQ(rig.selected_names(),
             (std::vector<std::string>{"a        gif", "b        gif", "c        gif"}));
+}
+
+// A moved or renamed picture keeps its date and time (to DOS's two seconds), also when it
+// replaces an older file: for photographs the date is often the only record of when each
+// was taken.
+TEST(FileopsMove, MovedAndRenamedFilesKeepTheirDate) {
+  struct tm taken {};
+  taken.tm_year = 2001 - 1900;
+  taken.tm_mon = 1;
+  taken.tm_mday = 3;
+  taken.tm_hour = 4;
+  taken.tm_min = 6;
+  taken.tm_sec = 7;
+  taken.tm_isdst = -1;
+  const time_t when = mktime(&taken);
+  struct Case {
+    const char* destination;
+    const char* lands;  // below the rig's root
+    bool replaces;
+  } cases[] = {{"C:\\PICS\\DUSK.GIF", "c/pics/dusk.gif", false},
+               {"C:\\KEEP\\", "c/keep/sunset.gif", false},
+               {"D:\\SUNSET.GIF", "d/sunset.gif", true}};
+  for (const auto& t : cases) {
+    MoveRig rig;
+    const std::string data = Rig::pattern_bytes(20000);
+    fs::create_directories(rig.c / "keep");
+    if (t.replaces) Rig::write(rig.d / "sunset.gif", "the old one");
+    rig.pictures({{"sunset.gif", data}}, {});
+    struct timespec times[2] {};
+    times[0].tv_sec = times[1].tv_sec = when;
+    ASSERT_EQ(::utimensat(AT_FDCWD, (rig.c / "pics" / "sunset.gif").c_str(), times, 0), 0);
+    rig.left_box({"SUNSET.GIF"});
+    rig.destination(t.destination);
+    rig.type("y");
+    if (t.replaces) rig.key(key::kEnter);  // OK: overwrite
+    rig.key(key::kEnter);                  // delete the moved source
+    ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << t.destination;
+    const fs::path to = rig.root / t.lands;
+    EXPECT_EQ(Rig::read(to), data) << t.destination;
+    struct stat st {};
+    ASSERT_EQ(::stat(to.c_str(), &st), 0) << t.destination;
+    EXPECT_GE(st.st_mtime, when - 1) << t.destination;
+    EXPECT_LE(st.st_mtime, when) << t.destination;
+    EXPECT_FALSE(fs::exists(rig.c / "pics" / "sunset.gif")) << t.destination;
+  }
 }
 
 }  // namespace
