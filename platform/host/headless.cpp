@@ -12,6 +12,8 @@ namespace {
 // Idle points in a row with a key still unread before a run is given up: the program waits
 // for something other than the keyboard that no script event will bring.
 constexpr int kUnreadKeyLimit = 64;
+// Looks at a held button, with the mouse unchanged, that make a wait for its release.
+constexpr int kHeldLooksBeforeIdle = 16;
 
 bool ends_with_txt(const std::string& p) {
   if (p.size() < 4) return false;
@@ -177,8 +179,18 @@ void HeadlessFrontend::before_poll(Hardware& hw, PollKind kind) {
   }
   // Anything else (a shot, a key, ticks, or the end of the script) waits for an idle point
   // that the held button keeps from coming: once the program has looked at the held button
-  // a few times with nothing else coming, it is waiting, and this is one.
-  if (++held_polls_ <= static_cast<int>(Activity::kPollsBeforeIdle)) return;
+  // many times in a row with the mouse as it was, it is waiting, and this is one. (A few
+  // looks are one piece of work reading the state, the counts and the position.)
+  const int x = hw.mouse.x(), y = hw.mouse.y();
+  const uint8_t buttons = hw.mouse.buttons();
+  if (x != held_x_ || y != held_y_ || buttons != held_buttons_) {
+    held_x_ = x;
+    held_y_ = y;
+    held_buttons_ = buttons;
+    held_polls_ = 0;
+    held_clock_reads_ = hw.clock.clock_reads();
+  }
+  if (++held_polls_ <= kHeldLooksBeforeIdle) return;
   const bool clock_read = hw.clock.clock_reads() != held_clock_reads_;
   held_clock_reads_ = hw.clock.clock_reads();
   const size_t before = next_;

@@ -99,6 +99,8 @@ class HeadlessFrontend : public Frontend {
   int mouse_polls_since_press_ = 0;
   int held_polls_ = 0;  // mouse polls with a button held and no mouse event next
   uint64_t held_clock_reads_ = 0;
+  int held_x_ = -1, held_y_ = -1;  // the mouse as those polls found it
+  uint8_t held_buttons_ = 0;
   HostPointer pointer_;  // the script's mouse events on their way to the driver
   // The "now" key at the head: not yet put in; put in and not yet read; or read by a flush
   // and waiting to be put in again.
