@@ -19,27 +19,28 @@ void HostKeys::key(Keyboard& kb, uint16_t key_word, Clock::time_point now) {
 
 void HostKeys::before_keyboard_poll(Keyboard& kb, Clock::time_point now) { offer(kb, now); }
 
-void HostKeys::idle(Keyboard& kb, Clock::time_point now) {
-  if (!kb.empty()) return;  // the program waits for something else than the key there
+bool HostKeys::idle(Keyboard& kb, Clock::time_point now) {
+  if (!kb.empty()) return false;  // the program waits for something else than the key there
   offer(kb, now);  // notes the read of a key handed in before
   idle_since_ = true;
-  offer(kb, now);
+  return offer(kb, now);
 }
 
-void HostKeys::offer(Keyboard& kb, Clock::time_point now) {
-  if (!kb.empty()) return;
+bool HostKeys::offer(Keyboard& kb, Clock::time_point now) {
+  if (!kb.empty()) return false;
   if (handed_) {
     // Read (or flushed) since it went in: the next waits for the program to want it.
     handed_ = false;
     idle_since_ = false;
     read_at_ = now;
   }
-  if (queue_.empty()) return;
-  if (!idle_since_ && now - read_at_ < kTypingGap) return;
-  if (!kb.push(queue_.front())) return;
+  if (queue_.empty()) return false;
+  if (!idle_since_ && now - read_at_ < kTypingGap) return false;
+  if (!kb.push(queue_.front())) return false;
   queue_.pop_front();
   handed_ = true;
   idle_since_ = false;
+  return true;
 }
 
 }  // namespace pc

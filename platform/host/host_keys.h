@@ -36,8 +36,9 @@ class HostKeys {
   void key(Keyboard& kb, uint16_t key_word, Clock::time_point now = Clock::now());
   // The program is about to look at the keyboard.
   void before_keyboard_poll(Keyboard& kb, Clock::time_point now = Clock::now());
-  // The program is idle: it polled and found nothing, and polls again.
-  void idle(Keyboard& kb, Clock::time_point now = Clock::now());
+  // The program is idle: it polled and found nothing, and polls again. True when a key went
+  // in (the program has it to read now: the frontend does not sleep before it).
+  bool idle(Keyboard& kb, Clock::time_point now = Clock::now());
   // Keys waiting for the buffer.
   std::size_t waiting() const { return queue_.size(); }
 
@@ -46,7 +47,7 @@ class HostKeys {
 
  private:
   // Notes a handed-in key that has been read; hands in the next when it is due.
-  void offer(Keyboard& kb, Clock::time_point now);
+  bool offer(Keyboard& kb, Clock::time_point now);
 
   std::deque<uint16_t> queue_;
   bool handed_ = false;       // a key went in and has not yet been seen read

@@ -501,11 +501,12 @@ void TerminalFrontend::before_poll(Hardware&, PollKind kind) {
 
 void TerminalFrontend::on_idle(Hardware&, bool clock_was_read) {
   throw_if_stop_requested();
-  keys_.idle(m_.hw.keyboard);
+  const bool key_handed = keys_.idle(m_.hw.keyboard);
   if (!open_) return;
-  // A key waiting for its turn goes in at the next idle point: no sleep before it.
   if (HostClock::now() - last_draw_ >= kDrawInterval) draw();
-  read_input(clock_was_read || keys_.waiting() > 0 ? 0 : kIdleWaitMs);
+  // A key just handed in is the program's to read now: no sleep before it. (A key the
+  // program leaves unread is no reason to stay awake.)
+  read_input(clock_was_read || key_handed ? 0 : kIdleWaitMs);
   keys_.idle(m_.hw.keyboard);
 }
 

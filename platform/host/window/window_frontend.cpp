@@ -484,10 +484,13 @@ void WindowFrontend::on_idle(Hardware&, bool clock_was_read) {
   if (!waiting_ && !clock_was_read) last_present_ = {};
   // Only input wakes a program that waits for it without watching the clock.
   waiting_ = !clock_was_read;
-  keys_.idle(m_.hw.keyboard);
+  const bool key_handed = keys_.idle(m_.hw.keyboard);
   present_if_due();
   update_audio();
   if (clock_was_read) return;  // the clock itself sleeps until its next edge
+  // A key just handed in is the program's to read now: no sleep before it. (A key the
+  // program leaves unread is no reason to stay awake.)
+  if (key_handed) return;
   // Nothing to do until the user acts: sleep in the event wait, not in a spin. The wait
   // only looks (a null event): taking the event and pushing it back would put it behind
   // whatever SDL queued meanwhile and lose the order of a key's down and up.
