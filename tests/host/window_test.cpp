@@ -361,6 +361,46 @@ TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
   EXPECT_LT(wakeups_after_key, 20u) << "the idle wait spins";
 }
 
+// Text typed by xdotool with no delay between keys, as a paste arrives, while the program
+// takes one key at a time and flushes the keyboard after each: every key arrives, in order.
+TEST(HostWindow, KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey) {
+  if (!display_available()) {
+    if (rerun_under_xvfb("HostWindow.KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey")) return;
+    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
+  }
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is not installed (make test installs it)";
+  MachineConfig cfg;
+  cfg.time = TimeMode::Real;
+  Machine m(cfg);
+  WindowOptions o;
+  o.audio = false;
+  o.width = 320;
+  o.height = 240;
+  o.title = "pt-burst-test-" + std::to_string(::getpid());
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  const std::string text = "dest42.gif";
+  std::thread typist([&] {
+    std::string cmd = "timeout 20 xdotool search --sync --name '^" + o.title +
+                      "$' windowfocus --sync type --delay 0 '" + text + "' >/dev/null 2>&1";
+    (void)std::system(cmd.c_str());
+  });
+  std::string got;
+  int status = w.run([&] {
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + std::chrono::seconds(20);
+    while (got.size() < text.size() && Clock::now() < give_up) {
+      if (!m.bios.peek_key()) continue;
+      got += static_cast<char>(m.bios.read_key() & 0xFF);
+      while (m.bios.peek_key()) m.bios.read_key();  // the flush after each key
+    }
+  });
+  typist.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, text);
+}
+
 TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) {
   if (!display_available()) {
     if (rerun_under_xvfb("HostWindow.F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere")) return;
