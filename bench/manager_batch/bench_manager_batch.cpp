@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch.h"
 #include "manager/batch/batch.h"
 #include "manager/core/commands.h"
 #include "manager/core/state.h"
@@ -28,17 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Scratch {
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "bench_batch_XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::exit(2);
-    path = t;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+// Each benchmark's own folder name.
+struct Scratch : bench::Scratch {
+  Scratch() : bench::Scratch("bench_batch_") {}
 };
 
 // The user: one key word at each wait for input.

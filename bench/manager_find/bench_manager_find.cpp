@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch.h"
 #include "manager/core/commands.h"
 #include "manager/core/state.h"
 #include "manager/find/find.h"
@@ -31,17 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Scratch {
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "bench_find_XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::exit(2);
-    path = t;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+// Each benchmark's own folder name.
+struct Scratch : bench::Scratch {
+  Scratch() : bench::Scratch("bench_find_") {}
 };
 
 // 20 top directories of 9 subdirectories each (200 in all), 50 files in each; every

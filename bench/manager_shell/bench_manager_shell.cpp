@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch.h"
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/shell/program.h"
@@ -47,17 +48,9 @@ double median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-struct Scratch {
-  Scratch() {
-    std::string t = (fs::temp_directory_path() / "bench_manager_XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::exit(2);
-    path = t;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+// Each benchmark's own folder name.
+struct Scratch : bench::Scratch {
+  Scratch() : bench::Scratch("bench_manager_") {}
 };
 
 // A whole process to its end; the wall time in ms, or a negative value when it did not end
