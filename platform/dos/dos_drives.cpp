@@ -485,7 +485,7 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
 namespace {
 
 // The DOS path of a host path inside a drive's folder, each folder named as DOS lists it.
-std::optional<DosPath> dos_path_below(Machine& m, Dos::State& s, uint8_t drive,
+std::optional<DosPath> dos_path_below(Dos::State& s, uint8_t drive,
                                       const std::string& root, const std::string& real_root,
                                       const std::string& real) {
   DosPath out;
@@ -500,11 +500,11 @@ std::optional<DosPath> dos_path_below(Machine& m, Dos::State& s, uint8_t drive,
         rest.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
     at = slash == std::string::npos ? rest.size() : slash + 1;
     if (component.empty()) continue;
-    const auto entries = list_directory(m, s, host, out.text());
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
-      return !e.builtin && e.host_name == component;
-    });
-    if (it == entries.end()) return std::nullopt;
+    // The kept listing names the folder's entries without a look at each file.
+    const Listing& l = current_listing(s, host, root);
+    auto it = std::find_if(l.names.begin(), l.names.end(),
+                           [&](const ListedName& n) { return n.host_name == component; });
+    if (it == l.names.end()) return std::nullopt;
     out.parts.push_back(it->dos_name);
     host += "/" + component;
   }
@@ -532,11 +532,10 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
   // a drive on a subfolder of another drive, a floppy whose disk is a mounted folder.
   for (uint8_t d = 0; d < 26; ++d) {
     if (!drive_exists(m, s, d)) continue;
+    // A drive's root is already a real path (mounts and disks are resolved when set up).
     const std::string root = drive_root(m, s, d);
-    if (root.empty()) continue;
-    const auto real_root = real_path(root);
-    if (!real_root || !inside(*real_root, *real)) continue;
-    auto out = dos_path_below(m, s, d, root, *real_root, *real);
+    if (root.empty() || !inside(root, *real)) continue;
+    auto out = dos_path_below(s, d, root, root, *real);
     if (!out) continue;
     if (!last_exists && !p.parts.empty()) out->parts.push_back(p.parts.back());
     return out;
