@@ -109,24 +109,10 @@ struct StateRig {
   void at_step(std::function<void()> check) {
     script.steps.push_back(Step([check = std::move(check)](pc::Hardware&) { check(); }));
   }
-  void key(uint16_t word) {
-    script.steps.push_back(Step([word](pc::Hardware& hw) { hw.keyboard.push(word); }));
-  }
-  void keys(std::initializer_list<uint16_t> words) {
-    for (auto w : words) key(w);
-  }
-  void type(std::string_view t) {
-    for (char c : t) key(static_cast<uint16_t>(static_cast<uint8_t>(c)));
-  }
-  // Pointer on a text cell with these buttons down.
-  void mouse(int row, int column, uint8_t buttons) {
-    script.steps.push_back(Step(
-        [=](pc::Hardware& hw) {
-          hw.mouse.move_to(column * 8, row * 8);
-          hw.mouse.set_buttons(buttons);
-        },
-        true));
-  }
+  void key(uint16_t word) { script.key(word); }
+  void keys(std::initializer_list<uint16_t> words) { script.keys(words); }
+  void type(std::string_view t) { script.type(t); }
+  void mouse(int row, int column, uint8_t buttons) { script.mouse(row, column, buttons); }
   void enable_mouse() {
     s.tk.input.reset_mouse();
     ASSERT_TRUE(s.tk.input.mouse.present);

@@ -12,7 +12,9 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -36,6 +38,26 @@ class Script : public pc::HeadlessFrontend {
   explicit Script(pc::Machine& m) : pc::HeadlessFrontend(m) {}
 
   std::deque<Step> steps;
+
+  // ---- the user's steps, one at each wait for input ----
+  void key(uint16_t word) {
+    steps.push_back(Step([word](pc::Hardware& hw) { hw.keyboard.push(word); }));
+  }
+  void keys(std::initializer_list<uint16_t> words) {
+    for (auto w : words) key(w);
+  }
+  void type(std::string_view t) {
+    for (char c : t) key(static_cast<uint16_t>(static_cast<uint8_t>(c)));
+  }
+  // Pointer on a text cell with these buttons down.
+  void mouse(int row, int column, uint8_t buttons) {
+    steps.push_back(Step(
+        [=](pc::Hardware& hw) {
+          hw.mouse.move_to(column * 8, row * 8);
+          hw.mouse.set_buttons(buttons);
+        },
+        true));
+  }
 
   void before_poll(pc::Hardware& hw, pc::PollKind kind) override {
     pc::HeadlessFrontend::before_poll(hw, kind);
@@ -111,24 +133,10 @@ struct Rig {
     return v;
   }
 
-  void key(uint16_t word) {
-    script.steps.push_back([word](pc::Hardware& hw) { hw.keyboard.push(word); });
-  }
-  void keys(std::initializer_list<uint16_t> words) {
-    for (auto w : words) key(w);
-  }
-  void type(std::string_view s) {
-    for (char c : s) key(static_cast<uint16_t>(static_cast<uint8_t>(c)));
-  }
-  // Pointer on a text cell with these buttons down.
-  void mouse(int row, int column, uint8_t buttons) {
-    script.steps.push_back(Step(
-        [=](pc::Hardware& hw) {
-          hw.mouse.move_to(column * 8, row * 8);
-          hw.mouse.set_buttons(buttons);
-        },
-        true));
-  }
+  void key(uint16_t word) { script.key(word); }
+  void keys(std::initializer_list<uint16_t> words) { script.keys(words); }
+  void type(std::string_view t) { script.type(t); }
+  void mouse(int row, int column, uint8_t buttons) { script.mouse(row, column, buttons); }
   void enable_mouse() {
     tk.input.reset_mouse();
     ASSERT_TRUE(tk.input.mouse.present);
