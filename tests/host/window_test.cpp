@@ -30,7 +30,7 @@ std::string self_path() {
 
 // Runs this test again under a virtual X server; true when it ran there (and passed or
 // failed), false when no server can be had.
-bool rerun_under_xvfb(const char* test) {
+bool rerun_under_xvfb(const std::string& test) {
   if (std::getenv(kChildMark)) return false;
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
   // SDL's X11 and D-Bus back ends keep a few allocations until the process exits, which the
@@ -43,20 +43,43 @@ bool rerun_under_xvfb(const char* test) {
   return true;
 }
 
+std::string current_test() {
+  const auto* t = testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(t->test_suite_name()) + "." + t->name();
+}
+
+// A window for a test: no sound device, the given size and title.
+WindowOptions test_window(int width, int height, std::string title = {}) {
+  WindowOptions o;
+  o.audio = false;
+  if (width) o.width = width;
+  if (height) o.height = height;
+  if (!title.empty()) o.title = std::move(title);
+  return o;
+}
+
+// The test runs on this display, or again under a virtual X server, or is skipped.
+#define PT_NEED_DISPLAY()                                                          \
+  do {                                                                             \
+    if (!display_available()) {                                                    \
+      if (rerun_under_xvfb(current_test())) return;                                \
+      GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";      \
+    }                                                                              \
+  } while (0)
+#define PT_NEED_XDOTOOL()                                                          \
+  do {                                                                             \
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)                    \
+      GTEST_SKIP() << "xdotool is not installed (make test installs it)";          \
+  } while (0)
+
 uint32_t at(const Frame& f, int x, int y) {
   return f.pixels[static_cast<size_t>(y) * f.width + x];
 }
 
 TEST(HostWindow, OpensPresentsAndReadsBackAFrame) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.OpensPresentsAndReadsBackAFrame")) return;
-    GTEST_SKIP() << "no display and no xvfb-run";
-  }
+  PT_NEED_DISPLAY();
   Machine m;
-  WindowOptions o;
-  o.audio = false;
-  o.width = 640;
-  o.height = 480;
+  const WindowOptions o = test_window(640, 480);
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
 
@@ -110,13 +133,9 @@ uint16_t next_key(Machine& m) {
 }
 
 TEST(HostWindow, KeysReachTheBiosWithTheirShiftFlags) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.KeysReachTheBiosWithTheirShiftFlags")) return;
-    GTEST_SKIP() << "no display and no xvfb-run";
-  }
+  PT_NEED_DISPLAY();
   Machine m;
-  WindowOptions o;
-  o.audio = false;
+  const WindowOptions o = test_window(0, 0);
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   w.pump_events();  // whatever the server sent on opening
@@ -157,13 +176,9 @@ TEST(HostWindow, KeysReachTheBiosWithTheirShiftFlags) {
 // flushes the keyboard after every key it takes, as the line editor does: one at a time,
 // all of them, in order. A Ctrl-C among them does not wait behind the others.
 TEST(HostWindow, KeysOfOneBurstReachAProgramThatFlushesAfterEachKey) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.KeysOfOneBurstReachAProgramThatFlushesAfterEachKey")) return;
-    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
-  }
+  PT_NEED_DISPLAY();
   Machine m;
-  WindowOptions o;
-  o.audio = false;
+  const WindowOptions o = test_window(0, 0);
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   w.pump_events();
@@ -206,16 +221,10 @@ TEST(HostWindow, KeysOfOneBurstReachAProgramThatFlushesAfterEachKey) {
 }
 
 TEST(HostWindow, PointerIsABlockInTextModesAndAnArrowInGraphicsModes) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.PointerIsABlockInTextModesAndAnArrowInGraphicsModes")) return;
-    GTEST_SKIP() << "no display and no xvfb-run";
-  }
+  PT_NEED_DISPLAY();
   Machine m;
   ASSERT_TRUE(m.hw.mouse.driver_present());
-  WindowOptions o;
-  o.audio = false;
-  o.width = 640;
-  o.height = 480;
+  const WindowOptions o = test_window(640, 480);
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   struct Case {
@@ -267,15 +276,9 @@ void push_button(Uint32 type, int x, int y, Uint8 button) {
 // the pointer kept on rows 5-19 as tam's main screen keeps it. Both of a click's events come
 // in one pump, before the program polls.
 TEST(HostWindow, AQuickClickIsSeenOnceAndAClickOutsideThePointerLimitsIsNone) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.AQuickClickIsSeenOnceAndAClickOutsideThePointerLimitsIsNone")) return;
-    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
-  }
+  PT_NEED_DISPLAY();
   Machine m;
-  WindowOptions o;
-  o.audio = false;
-  o.width = 640;
-  o.height = 480;
+  const WindowOptions o = test_window(640, 480);
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   m.video.set_mode(0x03);
@@ -317,20 +320,12 @@ TEST(HostWindow, AQuickClickIsSeenOnceAndAClickOutsideThePointerLimitsIsNone) {
 // One real key, typed by xdotool through the X server into the window, while the program
 // waits for a key with no time limit: the first key must reach the program, once.
 TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.FirstKeyOfAnUntimedWaitReachesTheProgramOnce")) return;
-    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
-  }
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xdotool is not installed (make test installs it)";
+  PT_NEED_DISPLAY();
+  PT_NEED_XDOTOOL();
   MachineConfig cfg;
   cfg.time = TimeMode::Real;
   Machine m(cfg);
-  WindowOptions o;
-  o.audio = false;
-  o.width = 320;
-  o.height = 240;
-  o.title = "pt-key-test-" + std::to_string(::getpid());
+  const WindowOptions o = test_window(320, 240, "pt-key-test-" + std::to_string(::getpid()));
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   // The window takes the focus and gets one key; xdotool waits for the window to appear.
@@ -364,20 +359,12 @@ TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
 // Text typed by xdotool with no delay between keys, as a paste arrives, while the program
 // takes one key at a time and flushes the keyboard after each: every key arrives, in order.
 TEST(HostWindow, KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey")) return;
-    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
-  }
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xdotool is not installed (make test installs it)";
+  PT_NEED_DISPLAY();
+  PT_NEED_XDOTOOL();
   MachineConfig cfg;
   cfg.time = TimeMode::Real;
   Machine m(cfg);
-  WindowOptions o;
-  o.audio = false;
-  o.width = 320;
-  o.height = 240;
-  o.title = "pt-burst-test-" + std::to_string(::getpid());
+  const WindowOptions o = test_window(320, 240, "pt-burst-test-" + std::to_string(::getpid()));
   WindowFrontend w(m, o);
   ASSERT_EQ(w.open(), "");
   const std::string text = "dest42.gif";
@@ -402,10 +389,7 @@ TEST(HostWindow, KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey) {
 }
 
 TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) {
-  if (!display_available()) {
-    if (rerun_under_xvfb("HostWindow.F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere")) return;
-    GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";
-  }
+  PT_NEED_DISPLAY();
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(testing::TempDir()) / "host_window_f12";
   fs::remove_all(dir);
@@ -415,11 +399,7 @@ TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) 
 
   Machine m;
   m.video.set_mode(0x13);  // 320x200: shown 4:3, so the file is taller than the mode
-  WindowOptions o;
-  o.audio = false;
-  o.width = 640;
-  o.height = 600;
-  o.title = "pixoram";
+  WindowOptions o = test_window(640, 600, "pixoram");
   o.shot_prefix = "pixoram";
   o.shot_dir = dir.string();
   WindowFrontend w(m, o);
