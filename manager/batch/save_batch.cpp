@@ -22,10 +22,6 @@ namespace batch {
 
 namespace {
 
-constexpr uint16_t kErrFileNotFound = 2;
-constexpr uint16_t kErrPathNotFound = 3;
-constexpr uint16_t kErrNoMoreFiles = 0x12;
-constexpr uint16_t kErrFileExists = 0x50;
 
 // Answers every critical error with Fail while cleanup runs during an unwind, so that
 // removing a temporary file can never open a window or end the process a second time.
@@ -68,7 +64,7 @@ class TemporaryFile {
         path_ = name;
         return true;
       }
-      if (r.ax != kErrFileExists) return false;
+      if (r.ax != pc::doserr::kFileExists) return false;
     }
     return false;
   }
@@ -168,7 +164,7 @@ class SaveBatchRun {
     bool exists = false;
     auto found = find_file_size(m_, name, 0x06, err);
     if (fileops::critical_error_refused(s_)) return Step::Edit;
-    if (found || (err != kErrFileNotFound && err != kErrNoMoreFiles && err != kErrPathNotFound)) {
+    if (found || (err != pc::doserr::kFileNotFound && err != pc::doserr::kNoMoreFiles && err != pc::doserr::kPathNotFound)) {
       s_.tk.close_box();
       repaint_rows_1_and_2(s_);
       if (!ask_replace(s_, name)) return Step::Edit;
@@ -176,7 +172,7 @@ class SaveBatchRun {
       if (!again) return Step::Edit;
       old_size = *again;
       exists = true;
-    } else if (err == kErrPathNotFound) {
+    } else if (err == pc::doserr::kPathNotFound) {
       return fail(SaveError::PathNotFound);
     }
 
@@ -198,7 +194,7 @@ class SaveBatchRun {
     if (cr.ok()) {
       m_.dos.close(cr.ax);
       m_.dos.remove(name);
-    } else if (cr.ax != kErrFileExists) {
+    } else if (cr.ax != pc::doserr::kFileExists) {
       return fail(SaveError::CannotCreate);
     }
 

@@ -14,9 +14,6 @@ namespace manager::fileops {
 namespace {
 constexpr std::size_t kPiece = 10000;
 constexpr uint8_t kBarAttribute = 0x0E;  // yellow on black, whatever the colour scheme
-constexpr uint16_t kDosFileNotFound = 0x02;
-constexpr uint16_t kDosNoMoreFiles = 0x12;
-constexpr uint16_t kDosFileExists = 0x50;
 
 // While a temporary file is cleaned up after a failure, a second critical error (the disk
 // that failed the copy failing the delete too) is answered Fail without a window: the user
@@ -150,7 +147,7 @@ void show_copy_stopped(ManagerState& s) {
 ReadOnlyCheck clear_read_only(ManagerState& s, std::string_view path) {
   const pc::DosResult a = s.m.dos.get_attributes(path);
   if (!a.ok()) {
-    if (a.ax == kDosFileNotFound || a.ax == kDosNoMoreFiles) return ReadOnlyCheck::Writable;
+    if (a.ax == pc::doserr::kFileNotFound || a.ax == pc::doserr::kNoMoreFiles) return ReadOnlyCheck::Writable;
     if (!critical_error_refused(s)) show_error(s, ErrorBox::CannotOverwrite);
     return ReadOnlyCheck::Failed;
   }
@@ -193,7 +190,7 @@ pc::DosResult ReplacementFile::create(std::string_view destination) {
       active_ = true;
       return r;
     }
-    if (r.ax != kDosFileExists) return r;
+    if (r.ax != pc::doserr::kFileExists) return r;
   }
   return r;
 }

@@ -17,7 +17,6 @@ constexpr std::size_t kMaxSourcePath = 76;
 constexpr uint8_t kFieldWidth = 76;
 constexpr uint8_t kPromptRow = 16;
 constexpr uint8_t kPromptColumn = 25;
-constexpr uint16_t kDosPathNotFound = 0x03;
 
 void draw_prompt(ManagerState& s) {
   const auto attr = static_cast<uint8_t>(s.tk.slot(ui::slot::kEditBoxBorder) | 0x80);
@@ -93,7 +92,7 @@ int Mover::carry_out(const std::string& typed) {
   uint16_t err = 0;
   find_first_file(m_, join_path(dest, "*.*"), 0x06, err);
   if (critical_error_refused(s_)) return kOperationCancelled;
-  const bool to_directory = err != kDosPathNotFound;
+  const bool to_directory = err != pc::doserr::kPathNotFound;
   // A name that ends in a separator names a directory; one that does not exist is a bad
   // path, not a file to create.
   if (!to_directory && (dest.back() == '\\' || dest.back() == ':'))
@@ -124,7 +123,7 @@ int Mover::carry_out(const std::string& typed) {
     if (existing) {
       repaint_rows_1_and_2(s_);
       if (!ask_overwrite(s_, OverwriteQuestion::Exists, target)) return kOperationCancelled;
-    } else if (err == kDosPathNotFound) {
+    } else if (err == pc::doserr::kPathNotFound) {
       return fail(ErrorBox::BadDestination);
     }
 

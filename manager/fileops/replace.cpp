@@ -9,8 +9,6 @@ namespace manager::fileops {
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kDirectory = 0x10;
 
 bool exists(pc::Machine& m, std::string_view path) { return m.dos.get_attributes(path).ok(); }
@@ -18,7 +16,7 @@ bool exists(pc::Machine& m, std::string_view path) { return m.dos.get_attributes
 // Renames `from` to a free "TAM$nnnn.OLD" in `folder`; the new name, or empty with the DOS
 // error in `error`.
 std::string move_aside(pc::Machine& m, std::string_view from, const std::string& folder, pc::DosResult& error) {
-  error = {true, kAccessDenied};  // no free name: as DOS says for a name in use
+  error = {true, pc::doserr::kAccessDenied};  // no free name: as DOS says for a name in use
   for (unsigned n = 0; n < 0x1000; ++n) {
     std::array<char, 16> name{};
     std::snprintf(name.data(), name.size(), "TAM$%04X.OLD", n);
@@ -38,12 +36,12 @@ pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std:
   const pc::DosResult present = m.dos.get_attributes(destination);
   // Only a file is replaced: a directory of that name stays where it is, and the caller
   // hears "access denied", as a create on its name would say.
-  if (present.ok() && (present.ax & kDirectory)) return {true, kAccessDenied};
+  if (present.ok() && (present.ax & kDirectory)) return {true, pc::doserr::kAccessDenied};
   if (present.ok()) {
     pc::DosResult err;
     aside = move_aside(m, destination, folder, err);
     if (aside.empty()) return err;
-  } else if (present.ax != kFileNotFound) {
+  } else if (present.ax != pc::doserr::kFileNotFound) {
     return present;
   }
   const pc::DosResult placed = m.dos.rename(temporary, destination);

@@ -48,6 +48,35 @@ namespace pc {
 
 class Machine;
 
+// DOS error numbers: AX with carry set, and what function 59h reports.
+namespace doserr {
+enum Code : uint16_t {
+  kInvalidFunction = 0x01,
+  kFileNotFound = 0x02,
+  kPathNotFound = 0x03,
+  kTooManyFiles = 0x04,
+  kAccessDenied = 0x05,
+  kInvalidHandle = 0x06,
+  kArenaTrashed = 0x07,
+  kNoMemory = 0x08,
+  kBadBlock = 0x09,
+  kBadFormat = 0x0B,
+  kBadAccess = 0x0C,
+  kBadDrive = 0x0F,
+  kCurrentDir = 0x10,
+  kNotSameDevice = 0x11,
+  kNoMoreFiles = 0x12,
+  kWriteProtect = 0x13,
+  kNotReady = 0x15,
+  kOutOfPaper = 0x1C,
+  kWriteFault = 0x1D,
+  kReadFault = 0x1E,
+  kGeneralFailure = 0x1F,
+  kFileExists = 0x50,
+  kFailOnInt24 = 0x53,
+};
+}  // namespace doserr
+
 struct DosResult {
   bool carry = false;
   uint16_t ax = 0;  // the value, or the DOS error number when carry is set
