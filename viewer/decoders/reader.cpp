@@ -36,6 +36,8 @@ void open_picture_file(Viewer& v) {
   pc::DosResult r = v.m.dos.open(v.control.switches.file_name, 0);
   if (!r.ok()) report_open_failure(v, r.ax);
   v.decoders.file_handle = r.ax;
+  d.file_position = 0;
+  d.position_known = true;
   d.error_context = FileErrorContext::DecodingPicture;
 }
 
@@ -44,6 +46,7 @@ void close_picture_file(Viewer& v) {
   // With the picture file closed, a disk error (the slide show's next find) is no longer
   // one of the picture's: the error window offers DOS's own answers again.
   d.error_context = FileErrorContext::None;
+  d.position_known = false;
   if (d.memory_file.active) {
     d.memory_file.open = false;
     return;
@@ -67,9 +70,16 @@ ReadResult file_read(Viewer& v, std::span<uint8_t> into) {
     return {true, static_cast<uint16_t>(n)};
   }
   if (into.size() > 0xFFFF) into = into.first(0xFFFF);
+  DecoderState& d = v.decoders;
   pc::DosResult r = v.m.dos.read(handle_in_use(v), into);
-  if (!r.ok()) return {false, 0};
-  return {true, static_cast<uint16_t>(std::min<size_t>(r.ax, into.size()))};
+  // The parse-only walk reads another handle: the picture file's position stays as it was.
+  if (!r.ok()) {
+    if (!d.parse_only) d.position_known = false;
+    return {false, 0};
+  }
+  const auto count = static_cast<uint16_t>(std::min<size_t>(r.ax, into.size()));
+  if (!d.parse_only) d.file_position += count;
+  return {true, count};
 }
 
 bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
@@ -81,11 +91,21 @@ bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
     if (reached) *reached = absolute;
     return true;
   }
+  DecoderState& d = v.decoders;
+  const bool followed = !d.parse_only;
+  if (followed && d.position_known && d.file_position == absolute) {
+    if (reached) *reached = absolute;
+    return true;
+  }
   uint32_t pos = 0;
   // The offset travels as CX:DX, a 32-bit value; DOS takes it as unsigned from the start.
   pc::DosResult r =
       v.m.dos.seek(handle_in_use(v), 0, static_cast<int32_t>(absolute), pos);
   if (reached) *reached = pos;
+  if (followed) {
+    d.position_known = r.ok();
+    d.file_position = pos;
+  }
   return r.ok();
 }
 
@@ -98,6 +118,10 @@ bool file_seek_end(Viewer& v, uint32_t& size) {
     return true;
   }
   pc::DosResult r = v.m.dos.seek(handle_in_use(v), 2, 0, size);
+  if (!v.decoders.parse_only) {
+    v.decoders.position_known = r.ok();
+    v.decoders.file_position = size;
+  }
   return r.ok();
 }
 
@@ -154,11 +178,18 @@ uint32_t next_strip_value(Viewer& v, StripValueSource& src, uint32_t strip_numbe
     uint32_t i = std::min<uint32_t>(strip_number, src.inline_count - 1u);
     return src.inline_values[std::min<uint32_t>(i, 1)];
   }
-  if (!file_seek(v, tiff_to_file(v, src.array_offset)))
-    decoder_fatal(v, FatalError::TiffNotIntel);
-  uint8_t raw[4] = {0, 0, 0, 0};
-  ReadResult r = file_read(v, std::span(raw, src.element_size));
-  if (!r.ok || r.count < src.element_size) decoder_fatal(v, FatalError::UnableToRead);
+  // An element not wholly among the bytes read ahead is read afresh from its own offset,
+  // with the read-ahead after it: the errors are those of reading the element alone.
+  const uint32_t at = src.array_offset;
+  if (at < src.ahead_start || at - src.ahead_start + src.element_size > src.ahead_bytes) {
+    src.ahead_bytes = 0;
+    if (!file_seek(v, tiff_to_file(v, at))) decoder_fatal(v, FatalError::TiffNotIntel);
+    ReadResult r = file_read(v, std::span(src.ahead));
+    if (!r.ok || r.count < src.element_size) decoder_fatal(v, FatalError::UnableToRead);
+    src.ahead_start = at;
+    src.ahead_bytes = r.count;
+  }
+  const uint8_t* raw = src.ahead.data() + (at - src.ahead_start);
   src.array_offset += src.element_size;
   uint32_t value = raw[0] | (uint32_t{raw[1]} << 8);
   if (src.element_size == 4) value |= (uint32_t{raw[2]} << 16) | (uint32_t{raw[3]} << 24);
