@@ -110,6 +110,7 @@ class TerminalFrontend : public Frontend {
   void draw_text(const TextScreen& s);
   void draw_graphics();
   void read_input(int wait_ms);
+  void redraw_after_resize();
   void push_named(const std::string& name);
   void mouse_report(int column, int row, uint8_t buttons);
   void close();
