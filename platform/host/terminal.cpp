@@ -397,6 +397,7 @@ void TerminalFrontend::draw_graphics() {
     write_all(out);
   }
   graphics_shown_ = true;
+  drew_graphics_ = true;
   last_picture_ = std::move(p);
 }
 

@@ -98,6 +98,8 @@ class TerminalFrontend : public Frontend {
   void curses_keys(const std::vector<CursesInput>& read);
   // Keys read from the terminal and not yet in the BIOS buffer.
   std::size_t keys_waiting() const { return keys_.waiting(); }
+  // Whether a graphics screen was drawn in half blocks during the run.
+  bool drew_graphics() const { return drew_graphics_; }
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
@@ -122,6 +124,7 @@ class TerminalFrontend : public Frontend {
   HostKeys keys_;
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
+  bool drew_graphics_ = false;
   HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};
