@@ -11,7 +11,7 @@
 
 #include "rig.h"
 #include "writers.h"
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/fatal_error.h"
 
 namespace decoders_test {
 namespace {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/reader.h"
 #include "viewer/decoders/tiff_internal.h"
+#include "viewer/decoders/tiff_palette.h"
 #include "viewer/display/display.h"
 
 namespace viewer {
@@ -556,7 +557,7 @@ void decode_tiff_picture(Viewer& v) {
   Member member;
   if (bits == 1 || bits == 4) {
     member = bits == 1 ? Member::Bit1 : Member::Bit4;
-    v.display.skip_palette_prep = false;
+    v.display.palette_prep_16 = tiff_prepare_palette_16;
     select_mode_16(v);
     // A bilevel palette picture shows both entries of its colour map; otherwise 0 or 1 is
     // white by the photometric interpretation.
