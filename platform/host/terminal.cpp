@@ -18,6 +18,7 @@
 #include "platform/host/device_access.h"
 #include "platform/host/key_words.h"
 #include "platform/host/screen_files.h"
+#include "platform/host/title.h"
 
 namespace pc {
 
@@ -235,6 +236,12 @@ std::string TerminalFrontend::open() {
                 REPORT_MOUSE_POSITION,
             nullptr);
   mouseinterval(0);
+  // Title strings: xterm's and the terminals that follow it; the Linux console and a dumb
+  // terminal would show the text instead.
+  const char* term = std::getenv("TERM");
+  titles_ = term && *term && std::strncmp(term, "linux", 5) != 0 && std::strcmp(term, "dumb") != 0;
+  if (titles_) write_all("\033[22;0t");  // the terminal's own title, kept to give back
+  write_title();
   const char* ct = std::getenv("COLORTERM");
   truecolor_ = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
   if (has_colors()) {
@@ -253,10 +260,22 @@ std::string TerminalFrontend::open() {
   return {};
 }
 
+void TerminalFrontend::set_subject(const std::string& subject) {
+  if (subject == subject_) return;
+  subject_ = subject;
+  write_title();
+}
+
+void TerminalFrontend::write_title() {
+  if (!open_ || !titles_) return;
+  write_all("\033]2;" + program_title(program_name_, subject_) + "\007");
+}
+
 void TerminalFrontend::close() {
   if (!open_) return;
   open_ = false;
   if (graphics_shown_) write_all("\033[0m");
+  if (titles_) write_all("\033[23;0t");
   endwin();
   on_forced_exit(nullptr);
 }
