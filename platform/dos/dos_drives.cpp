@@ -697,7 +697,7 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
 // ---- Dos: drives and directories ----
 
 DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions options) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'C' || letter > 'Z') return fail(*s_, kBadDrive);
   auto r = real_path(host_dir);
   if (!r || !is_directory(*r) || ::access(r->c_str(), R_OK | X_OK) != 0)
@@ -715,7 +715,7 @@ DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions opti
 }
 
 DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return fail(*s_, kBadDrive);
   auto& budget = s_->drives[static_cast<size_t>(letter - 'A')].free_bytes;
   budget.reset();
@@ -724,7 +724,7 @@ DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
 }
 
 std::string Dos::host_dir_of(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return {};
   return drive_root(m_, *s_, static_cast<uint8_t>(letter - 'A'));
 }

@@ -174,11 +174,4 @@ std::string to_lower(std::string_view s) {
   return out;
 }
 
-bool same_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (to_upper(a[i]) != to_upper(b[i])) return false;
-  return true;
-}
-
 }  // namespace pc::dosname

@@ -50,6 +50,11 @@ constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<ch
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
 // Whether two strings are equal when ASCII letters are folded.
-bool same_folded(std::string_view a, std::string_view b);
+constexpr bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
 
 }  // namespace pc::dosname

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/device_access.h"
 #include "platform/host/file_write.h"
 #include "platform/host/key_words.h"
@@ -16,10 +17,7 @@ constexpr int kUnreadKeyLimit = 64;
 constexpr int kHeldLooksBeforeIdle = 16;
 
 bool ends_with_txt(const std::string& p) {
-  if (p.size() < 4) return false;
-  std::string e = p.substr(p.size() - 4);
-  for (auto& c : e) c = static_cast<char>(c | 0x20);
-  return e == ".txt";
+  return p.size() >= 4 && dosname::same_folded(std::string_view(p).substr(p.size() - 4), ".txt");
 }
 
 // FNV-1a over what the monitor shows. Text modes are taken by their cells, cursor and

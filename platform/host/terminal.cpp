@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/device_access.h"
 #include "platform/host/key_words.h"
 #include "platform/host/screen_files.h"
@@ -412,8 +413,7 @@ void TerminalFrontend::curses_keys(const std::vector<CursesInput>& read) {
     if (!is_key && in.ch == 27) {
       const CursesInput* next = i + 1 < read.size() ? &read[i + 1] : nullptr;
       if (next && !next->is_key && next->ch > ' ' && next->ch < 127) {
-        const uint32_t c = next->ch >= 'A' && next->ch <= 'Z' ? next->ch | 0x20 : next->ch;
-        push_named(std::string("Alt-") + static_cast<char>(c));
+        push_named(std::string("Alt-") + dosname::to_lower(static_cast<char>(next->ch)));
         ++i;
         continue;
       }

@@ -7,6 +7,7 @@
 
 #include "manager/fileops/copy.h"
 #include "manager/fileops/replace.h"
+#include "platform/dos/dos_names.h"
 #include "tests/manager_fileops/fileops_rig.h"
 
 namespace {
@@ -120,8 +121,7 @@ TEST(FileopsReplace, ReplacementFileCommitFailureKeepsTheDestination) {
   const std::string bytes = "new picture";
   ASSERT_TRUE(rig.m.dos.write(out.handle(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}).ok());
   // The temporary file vanishes before it is put in place.
-  std::string host_name = temp.substr(3);
-  for (char& ch : host_name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string host_name = pc::dosname::to_lower(temp.substr(3));
   ASSERT_TRUE(fs::remove(rig.c / host_name));
   EXPECT_FALSE(out.commit().ok());
   EXPECT_EQ(Rig::read(rig.c / "pic.gif"), "old picture");
