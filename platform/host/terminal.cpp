@@ -233,7 +233,7 @@ std::string TerminalFrontend::open() {
   set_escdelay(25);
   curs_set(0);
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                REPORT_MOUSE_POSITION,
+                BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
             nullptr);
   mouseinterval(0);
   // Title strings: xterm's and the terminals that follow it; the Linux console and a dumb
@@ -496,6 +496,13 @@ void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {
   };
   static constexpr Button kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, mouse_button::kLeft},
                                         {BUTTON3_PRESSED, BUTTON3_RELEASED, mouse_button::kRight}};
+  // The wheel: a step up or down is an Up or Down key, where the pointer is (tam's boxes
+  // follow the pointer), and no button.
+  if (bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+    mouse_report(column, row, host_buttons_);
+    push_named((bstate & BUTTON4_PRESSED) ? "Up" : "Down");
+    return;
+  }
   uint8_t b = host_buttons_, folded = 0;
   for (const Button& k : kButtons) {
     if (bstate & k.pressed) b |= k.bit;
