@@ -5,10 +5,9 @@
 #include <array>
 
 #include "manager/boxes/boxes.h"
+#include "manager/core/buttons.h"
 #include "manager/core/commands.h"
 #include "manager/fileops/replace.h"
-#include "manager/find/find.h"
-#include "manager/shell/shell.h"
 
 namespace manager {
 
@@ -91,12 +90,13 @@ constexpr std::string_view kSamplePath = "D:\\TORV\\SOFTWARE";
 
 struct Editor {
   ManagerState& s;
+  const ColourSamples& samples;
   ui::Toolkit& tk;
   std::size_t item = 0;
   Group shown = Group::None;      // the group whose sample is on the screen
   std::vector<uint16_t> behind;   // the screen behind a sample box
 
-  explicit Editor(ManagerState& st) : s(st), tk(st.tk) {}
+  Editor(ManagerState& st, const ColourSamples& with) : s(st), samples(with), tk(st.tk) {}
 
   uint8_t slot(uint8_t n) const { return s.scheme[n]; }
   void desktop(uint8_t row, uint8_t first, uint8_t last) {
@@ -233,8 +233,8 @@ struct Editor {
           }
         break;
       case Group::Buttons:
-        for (int i = 1; i <= 16; ++i) draw_button(s, i);
-        highlight_button(s, 19, 23);  // the Set Environ button, highlighted
+        draw_all_buttons(s);
+        highlight_button(s, button_running(colour_scheme_editor));  // this editor's own button
         break;
       case Group::Path:
         draw_path_line(s);
@@ -286,7 +286,7 @@ struct Editor {
         break;
       case Group::FileFind:
         apply_find_derived_colours(s.scheme);
-        find::draw_sample_window(s);
+        if (samples.file_find) samples.file_find(s);
         break;
       case Group::None: break;
     }
@@ -407,8 +407,6 @@ struct Editor {
 
 }  // namespace
 
-void edit_colour_scheme(ManagerState& s) { Editor(s).run(); }
-
-void colour_scheme_editor(ManagerState& s) { edit_colour_scheme(s); }
+void edit_colour_scheme(ManagerState& s, const ColourSamples& samples) { Editor(s, samples).run(); }
 
 }  // namespace manager
