@@ -17,6 +17,7 @@
 #include "platform/host/device_access.h"
 #include "platform/host/key_words.h"
 #include "platform/host/window/pointer.h"
+#include "platform/host/window/render_path.h"
 #include "platform/host/screen_files.h"
 #include "platform/host/title.h"
 #include "platform/host/window/sdl_keys.h"
@@ -156,6 +157,7 @@ std::string WindowFrontend::open() {
   if (!user_chose && (driver_name == "offscreen" || driver_name == "dummy"))
     return "cannot open a window" + where() + ": no display server answers";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  choose_render_path();
   // Made hidden and shown once its renderer is there: a renderer that needs another kind of
   // window makes SDL build the window again, and each showing waits for the display
   // server to map it, a cost the first frame would otherwise pay twice.
