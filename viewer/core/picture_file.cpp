@@ -86,7 +86,6 @@ ReadResult file_read(Viewer& v, std::span<uint8_t> into) {
 bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
   MemoryFile& mf = v.decoders.memory_file;
   if (v.seams.picture_bytes) {
-    const std::span<const uint8_t> bytes = *v.seams.picture_bytes;
     if (!mf.open) return false;
     // DOS lets a handle be positioned past the end; reads there deliver nothing.
     mf.position = absolute;
