@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shared/formats/picture_types.h"
+
 namespace manager::batch {
 
 namespace {
@@ -85,10 +87,7 @@ void put_field(std::string& out, unsigned v, int width) {
 }
 
 bool is_picture_extension(std::string_view ext) {
-  if (ext.size() != 3) return false;
-  std::string e;
-  for (char c : ext) e.push_back(upper(c));
-  return e == "PCX" || e == "PCC" || e == "GIF" || e == "TIF" || e == "EPS";
+  return formats::picture_type_of_extension(ext) != nullptr;
 }
 
 }  // namespace

@@ -66,8 +66,3 @@ void options_panel_store(ManagerState& s);
 void options_panel_start_again(ManagerState& s);
 
 }  // namespace manager
-
-namespace manager {
-// A message box saying an operation is not built yet, waiting for a key or a click.
-void show_not_yet(ManagerState& s);
-}  // namespace manager

@@ -6,6 +6,7 @@
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/find/find.h"
+#include "shared/formats/picture_types.h"
 
 namespace manager::find {
 
@@ -30,9 +31,7 @@ bool valid_search_string(std::string_view text) {
   if (dot == std::string_view::npos || dot >= 12 || dot > 8) return false;
   for (std::size_t i = 0; i < dot; ++i)
     if (!name_character(text[i]) && text[i] != '*' && text[i] != '?') return false;
-  std::string ext;
-  for (char c : text.substr(dot + 1)) ext.push_back(lower(c));
-  return ext == "gif" || ext == "pcx" || ext == "pcc" || ext == "tif" || ext == "eps";
+  return formats::picture_type_of_extension(text.substr(dot + 1)) != nullptr;
 }
 
 std::string shown_search_path(std::string_view path) {

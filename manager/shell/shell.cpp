@@ -181,8 +181,9 @@ void draw_main_screen(ManagerState& s) {
     for (uint8_t r = 0; r < 25; ++r)
       for (uint8_t c = 0; c < 80; ++c) s.tk.write_cell(r, c, desk, kDesktop);
     s.m.video.set_cursor_shape(0x2000);
+    // The batch is empty and the right box has not been entered: frame, shadow and a
+    // cleared interior, without a cursor bar on its first row.
     draw_box_frame(s, s.right_box, true);
-    draw_rows(s, s.right_box);
     s.tk.write_text(0, 0, s.scheme[ui::slot::kTitleBar], kTitle);
     s.tk.write_text(0, 42, s.scheme[ui::slot::kTitleBar], kNoticeLine);
     draw_path_line(s);

@@ -33,7 +33,10 @@ inline constexpr uint8_t kExitTerminated = 5;
 enum class FatalReason : uint8_t { Display, Memory };
 [[noreturn]] void fatal_stop(ManagerState& s, FatalReason why);
 
-// Start-up up to the first drawing of the screen (steps 1-16); returns for the drawing.
+// Start-up up to the first drawing of the screen: the DOS version, the display probe, the
+// text mode, the colours from TAM.PAL, the start drive and directory, the memory check, the
+// search for the viewer, the critical-error window, the mouse and the first reading of the
+// directory. Returns for the drawing.
 void start_up(ManagerState& s);
 // The one-time drawing of the main screen.
 void draw_main_screen(ManagerState& s);

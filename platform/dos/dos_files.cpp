@@ -573,6 +573,8 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   if (!p) return fail(*s_, err == kFileNotFound ? kFileNotFound : kPathNotFound);
   if (p->parts.empty()) return fail(*s_, kNoMoreFiles);
   if (uint16_t e = ensure_ready(m_, *s_, p->drive, 2, false, 0x4E00)) return fail(*s_, e);
+  // "\" after a file's name: no folder of that name to search in.
+  if (p->last_is_folder && !resolve_directory(m_, *s_, *p, err)) return fail(*s_, kPathNotFound);
   const std::string fcb = dosname::fcb_pattern(p->parts.back());
   // A device's name is found in any directory that exists (how "IF EXIST DIR\NUL" tells
   // a directory is there), as the device itself: attribute 40h, no extension.

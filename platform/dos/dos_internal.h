@@ -78,6 +78,9 @@ void write_dos_tables(Machine& m, Dos::State& s);
 struct DosPath {
   uint8_t drive = 0;
   std::vector<std::string> parts;
+  // The last part was followed by "\" (or "." or ".."), so it names a folder: after a
+  // file's name that is "path not found", as on DOS.
+  bool last_is_folder = false;
   std::string text() const;  // "C:\PICS\A.GIF"
 };
 // Parses a path typed by a program. The last component may hold wildcards when asked.

@@ -8,13 +8,11 @@ namespace pc::dosname {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The characters of a host name part that may stand in an alias, upper-cased.
 std::string usable(std::string_view s) {
   std::string out;
   for (char c : s)
-    if (valid_char(c)) out.push_back(upper(c));
+    if (valid_char(c)) out.push_back(to_upper(c));
   return out;
 }
 
@@ -139,7 +137,7 @@ std::string fcb_pattern(std::string_view pattern) {
         for (size_t j = i; j < width; ++j) out[at + j] = '?';
         return;
       }
-      out[at + i] = upper(part[i]);
+      out[at + i] = to_upper(part[i]);
     }
   };
   if (pattern == "." || pattern == "..") {
@@ -164,15 +162,21 @@ bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm) {
 
 std::string to_upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = to_upper(c);
   return out;
 }
 
 std::string to_lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = to_lower(c);
   return out;
+}
+
+bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
 }
 
 }  // namespace pc::dosname

@@ -44,7 +44,11 @@ std::string fcb_name(std::string_view name);
 bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm);
 
 // Upper and lower case of ASCII letters only: DOS folds no byte of 80h and above.
+constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
+// Whether two strings are equal when ASCII letters are folded.
+bool same_folded(std::string_view a, std::string_view b);
 
 }  // namespace pc::dosname

@@ -4,7 +4,7 @@
 
 #include "platform/host/device_access.h"
 #include "platform/host/file_write.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 

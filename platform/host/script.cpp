@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/host/keymap.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 

@@ -15,8 +15,7 @@
 #include <string>
 
 #include "platform/host/device_access.h"
-#include "platform/host/keymap.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 #include "platform/host/screen_files.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 #include <array>
 #include <cstdio>
@@ -238,6 +238,12 @@ std::optional<char> shifted_char(char plain) {
   if (plain == ' ') return ' ';
   for (const auto& k : kCharKeys)
     if (k.plain == plain) return k.shifted;
+  return std::nullopt;
+}
+
+std::optional<uint16_t> key_word_for_script_name(std::string_view name) {
+  if (auto w = key_word_for_name(name)) return w;
+  if (name.size() == 1) return key_word_for_char(name[0]);
   return std::nullopt;
 }
 
