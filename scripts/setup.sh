@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need (imagemagick is
-# the decoder benchmark's PCX reference). Nothing is downloaded from anywhere else. Runs
+# the decoder benchmark's PCX reference; FFmpeg's libraries build the video recorder and
+# ffmpeg reads its recordings back in the tests). Nothing is downloaded from anywhere else. Runs
 # apt-get only when something is missing, with sudo when not root.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgif-dev libtiff-dev giflib-tools libtiff-tools
   console-data xvfb xauth xdotool
   imagemagick
+  libavformat-dev libavcodec-dev libswscale-dev ffmpeg
 )
 
 missing=()
