@@ -27,7 +27,7 @@ manager_layers=(
   "help: core"
   "batch: boxes chooser core fileops"
   "find: batch boxes chooser core"
-  "shell: batch boxes core settings"
+  "shell: batch boxes core find settings"
 )
 
 # Back arrows the code has today, allowed for now: "FILE -> PROGRAM/SUBFOLDER". Remove a
@@ -64,10 +64,6 @@ allowed_for_now=(
   "viewer/palette/fades.cpp -> viewer/control"
   "viewer/palette/save_dialog.cpp -> viewer/control"
   "viewer/palette/write_palette.cpp -> viewer/control"
-  "manager/batch/options_panel.cpp -> manager/shell"
-  "manager/core/state.h -> manager/settings"
-  "manager/settings/colour_editor.cpp -> manager/find"
-  "manager/settings/colour_editor.cpp -> manager/shell"
 )
 
 sources=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc')

@@ -20,7 +20,7 @@ namespace manager {
 namespace {
 bool same_letter(uint8_t e, uint8_t p) {
   // A pattern in upper case also matches the lower-case names of files.
-  return e == p || (e >= 'a' && e <= 'z' && e - 0x20 == p);
+  return e == p || pc::dosname::to_upper(static_cast<char>(e)) == static_cast<char>(p);
 }
 
 // The extension compare after a dot: three positions of letters, "?" or a closing "*".
@@ -126,9 +126,7 @@ bool matches_type(const FileEntry& row, int type) {
   const std::string_view t = formats::kPictureTypes[static_cast<std::size_t>(type - 2)].extension;
   const std::string_view ext = extension_of(row);
   for (std::size_t i = 0; i < 3; ++i) {
-    const uint8_t e = static_cast<uint8_t>(ext[i]);
-    const uint8_t c = static_cast<uint8_t>(t[i]);
-    if (e != c && e != c + 0x20) return false;
+    if (ext[i] != t[i] && ext[i] != pc::dosname::to_lower(t[i])) return false;
   }
   return true;
 }

@@ -7,7 +7,7 @@
 
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
 #include "manager/settings/mouse_hand.h"
 #include "shared/ui/input.h"
 #include "shared/ui/notices.h"
@@ -164,16 +164,6 @@ void start_up(ManagerState& s) {
   read_directory(s);
 }
 
-void draw_button(ManagerState& s, int index) {
-  if (index < 1 || index > 16) return;
-  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
-  const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
-  PointerHidden ph(s);
-  s.tk.write_cell(b.row, b.column, ends, 0xDD);
-  s.tk.write_text(b.row, static_cast<uint8_t>(b.column + 1), s.scheme[ui::slot::kButtonText], b.label);
-  s.tk.write_cell(b.row, static_cast<uint8_t>(b.column + 13), ends, 0xDE);
-}
-
 void draw_main_screen(ManagerState& s) {
   {
     const PointerHidden ph(s);
@@ -189,7 +179,7 @@ void draw_main_screen(ManagerState& s) {
     draw_path_line(s);
     draw_box_frame(s, s.left_box, true);
     draw_rows(s, s.left_box);
-    for (int i = 1; i <= 16; ++i) draw_button(s, i);
+    draw_all_buttons(s);
   }
   set_main_pointer_limits(s);
   s.screen_drawn = true;

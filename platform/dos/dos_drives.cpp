@@ -97,7 +97,7 @@ std::string DosPath::text() const {
 
 std::string Resolved::host_path() const {
   if (path.parts.empty()) return host_dir;
-  const std::string name = entry ? entry->host_name : dosname::to_lower(path.parts.back());
+  const std::string& name = entry ? entry->host_name : new_host_name;
   return host_dir + "/" + name;
 }
 
@@ -465,6 +465,23 @@ std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const Do
   return host;
 }
 
+namespace {
+
+bool host_entry_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string host_name_for_new(Dos::State& s, const std::string& host_dir,
+                              const std::string& dos_name) {
+  if (auto folder = s.vacated.find(host_dir); folder != s.vacated.end())
+    if (auto it = folder->second.find(dos_name); it != folder->second.end())
+      if (!host_entry_exists(host_dir + "/" + it->second)) return it->second;
+  return dosname::to_lower(dos_name);
+}
+
+}  // namespace
+
 std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path,
                                 uint16_t function_ax, uint16_t& error, bool wildcards_in_last) {
   auto p = parse_path(m, s, path, wildcards_in_last, error);
@@ -481,7 +498,10 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   if (!host) return std::nullopt;
   r.host_dir = *host;
   r.dos_dir = dir.text();
-  if (!p->parts.empty()) r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+  if (!p->parts.empty()) {
+    r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+    if (!r.entry) r.new_host_name = host_name_for_new(s, r.host_dir, p->parts.back());
+  }
   // "C:\PICS\RO.PCX\" names no file: the empty part after the name is not skipped over
   // into naming the file itself.
   if (p->last_is_folder && (!r.entry || !r.entry->directory)) {
@@ -677,7 +697,7 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
 // ---- Dos: drives and directories ----
 
 DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions options) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'C' || letter > 'Z') return fail(*s_, kBadDrive);
   auto r = real_path(host_dir);
   if (!r || !is_directory(*r) || ::access(r->c_str(), R_OK | X_OK) != 0)
@@ -695,7 +715,7 @@ DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions opti
 }
 
 DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return fail(*s_, kBadDrive);
   auto& budget = s_->drives[static_cast<size_t>(letter - 'A')].free_bytes;
   budget.reset();
@@ -704,7 +724,7 @@ DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
 }
 
 std::string Dos::host_dir_of(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return {};
   return drive_root(m_, *s_, static_cast<uint8_t>(letter - 'A'));
 }

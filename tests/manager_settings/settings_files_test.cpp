@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
 #include "manager/settings/mouse_hand.h"
 #include "platform/machine.h"
 #include "shared/ui/toolkit.h"
