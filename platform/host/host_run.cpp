@@ -95,7 +95,7 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
   if (std::string error = fe.open(); !error.empty()) return host_problem(spec, error);
   Machine& m = *session.machine;
   int exit_code = 0, status = 0;
-<<<<<<< HEAD
+  std::string ended;  // why a list of files ended early
   std::unique_ptr<Recorder> recorder;
   if (!opt.record_path.empty()) {
     std::string error;
@@ -103,9 +103,6 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
     if (!recorder) return host_problem(spec, error);
     if (error = recorder->start(); !error.empty()) return host_problem(spec, error);
   }
-=======
-  std::string ended;  // why a list of files ended early
->>>>>>> main
   {
     RunOutput::Mode mode;
     mode.hold = display == DisplayChoice::Terminal;

@@ -84,7 +84,8 @@ std::vector<std::string> Recorder::module_dirs() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec || exe.empty()) return {""};  // the loader's own search, as a last try
   fs::path dir = exe.parent_path();
-  return {dir.string(), (dir.parent_path() / "lib").string()};
+  return {dir.string(), (dir.parent_path() / "lib").string(),
+          (dir.parent_path() / "lib" / "pixoram").string()};
 }
 
 Recorder::Recorder(Hardware& hw, std::string path, RecordFormat format)

@@ -47,7 +47,7 @@ class Recorder : public TimeTap {
   // The recording's size for a first screen of w x h.
   static void record_size(int w, int h, int& out_w, int& out_h);
   // Where the encoder modules are looked for, in order: beside the executable, then in
-  // ../lib from there.
+  // ../lib and ../lib/pixoram (an installed tree) from there.
   static std::vector<std::string> module_dirs();
 
   // Gets a recording of path ready: the ending, the encoder module (from the first of
