@@ -163,6 +163,43 @@ TEST(RecordGif, DirectColourIsQuantisedAndSaysHow) {
   EXPECT_LT(err / static_cast<double>(want.pixels.size() * 3), 8.0);
 }
 
+TEST(RecordGif, RealTimeTakesEachScreenInOrder) {
+  // As in the window and the terminal: real time, the encoder on its own thread.
+  Scratch s;
+  pc::MachineConfig cfg;
+  cfg.time = pc::TimeMode::Real;
+  pc::Machine m(cfg);
+  std::string error;
+  auto rec = pc::Recorder::open(m.hw, (s.root / "real.gif").string(), error);
+  ASSERT_NE(rec, nullptr) << error;
+  ASSERT_EQ(rec->start(), "");
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      while (!(m.io.in8(0x3DA) & 0x08)) {
+      }
+      while (m.io.in8(0x3DA) & 0x08) {
+      }
+    }
+  };
+  m.video.set_mode(0x13);
+  for (int shade : {10, 40, 63}) {
+    m.video.set_dac_register(0, static_cast<uint8_t>(shade), 0, 0);
+    frames(7);
+  }
+  const int64_t end_ns = m.hw.clock.now();
+  ASSERT_EQ(rec->finish(), "");
+  GifMovie movie = read_gif((s.root / "real.gif").string());
+  ASSERT_TRUE(movie.ok);
+  // The three reds, one after another, each for about its seven frames.
+  std::vector<uint32_t> reds;
+  for (const auto& g : movie.shown) {
+    const uint32_t p = g.screen.pixels[g.screen.pixels.size() / 2];
+    if (p != 0 && (reds.empty() || reds.back() != p)) reds.push_back(p);
+  }
+  EXPECT_EQ(reds, (std::vector<uint32_t>{0x280000, 0xA20000, 0xFF0000}));
+  EXPECT_NEAR(static_cast<double>(movie.total_cs()), static_cast<double>(end_ns) / 1e7, 2.0);
+}
+
 TEST(RecordFile, ABadEndingOrFolderIsOneLineAndLeavesNothing) {
   Scratch s;
   pc::Machine m;

@@ -20,9 +20,11 @@ namespace {
 
 __extension__ typedef __int128 i128;
 
-// Real time: screens waiting for the encoder before a new one is dropped (and taken again
-// at the next refresh). Virtual time waits instead, after this many.
+// Screens waiting for the encoder, at most this many and this many bytes (a few large VESA
+// screens are as many bytes as many small ones): past that a new screen is dropped in real
+// time (and taken again at the next refresh), and in virtual time the program waits.
 constexpr size_t kQueuedPictures = 24;
+constexpr size_t kQueuedBytes = size_t{48} << 20;
 // Sound goes to the encoder in pieces of about a tenth of a second.
 constexpr size_t kSoundPiece = kRecordSampleRate / 10;
 // The square wave's level: loud enough to hear, well below clipping.
@@ -277,11 +279,16 @@ void Recorder::flush_sound() {
 bool Recorder::send(Item item) {
   std::unique_lock<std::mutex> lock(mu_);
   if (item.kind == Item::Kind::Picture) {
-    if (pictures_queued_ >= kQueuedPictures) {
+    const size_t bytes = item.frame.pixels.size() * sizeof(uint32_t);
+    auto room = [&] {
+      return pictures_queued_ == 0 || (pictures_queued_ < kQueuedPictures && bytes_queued_ + bytes <= kQueuedBytes);
+    };
+    if (!room()) {
       if (hw_.clock.mode() == TimeMode::Real && item.at > 0) return false;
-      cv_.wait(lock, [&] { return pictures_queued_ < kQueuedPictures || failed_.load(); });
+      cv_.wait(lock, [&] { return room() || failed_.load(); });
     }
     ++pictures_queued_;
+    bytes_queued_ += bytes;
   }
   queue_.push_back(std::move(item));
   lock.unlock();
@@ -300,7 +307,10 @@ void Recorder::work() {
       cv_.wait(lock, [&] { return !queue_.empty(); });
       item = std::move(queue_.front());
       queue_.pop_front();
-      if (item.kind == Item::Kind::Picture) --pictures_queued_;
+      if (item.kind == Item::Kind::Picture) {
+        --pictures_queued_;
+        bytes_queued_ -= item.frame.pixels.size() * sizeof(uint32_t);
+      }
     }
     cv_.notify_all();
     std::string error;

@@ -126,6 +126,7 @@ class Recorder : public TimeTap {
   std::condition_variable cv_;
   std::deque<Item> queue_;
   size_t pictures_queued_ = 0;
+  size_t bytes_queued_ = 0;
   std::atomic<bool> failed_{false};
   std::string error_;  // the first encoder error (under mu_)
   std::string note_;   // the encoder's note once it is done (under mu_)
