@@ -153,7 +153,6 @@ class VideoEncoder : public RecordEncoder {
     // The picture, then again every half second while it stays.
     for (int64_t t = start; t < start + duration; t += kRepeatUnits)
       if (std::string e = send_picture(t); !e.empty()) return e;
-    last_end_ = start + duration;
     return {};
   }
 
@@ -296,7 +295,6 @@ class VideoEncoder : public RecordEncoder {
   int64_t samples_sent_ = 0;
   std::vector<int16_t> pending_;
   int64_t last_pts_ = -1;
-  int64_t last_end_ = 0;
   bool have_picture_ = false;
 };
 
