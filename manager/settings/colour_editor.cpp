@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "manager/boxes/boxes.h"
 #include "manager/core/buttons.h"
@@ -34,14 +35,22 @@ std::string colour_file_path(const ManagerState& s) {
 
 bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme) {
   // The temporary file lies in the same directory, so putting it in place is a rename on
-  // one drive.
-  const std::size_t cut = path.find_last_of("\\:");
-  const std::string temp = path.substr(0, cut + 1) + "TAMPAL.$$$";
-  auto created = m.dos.create(temp, 0x00);
+  // one drive. It is made with "create new" under a free name: a file of the user's that
+  // happens to carry a temporary name is never emptied or taken.
+  std::string temp;
+  const auto created = fileops::create_temporary(
+      m, path, [](unsigned n) {
+        std::array<char, 16> name{};
+        std::snprintf(name.data(), name.size(), "TAM$%04X.PAL", n);
+        return std::string(name.data());
+      },
+      0x1000, temp);
   if (!created.ok()) return false;
   auto written = m.dos.write(created.ax, scheme.slots);
   const bool closed = m.dos.close(created.ax).ok();
   bool ok = written.ok() && written.ax == scheme.slots.size() && closed;
+  // A read-only TAM.PAL is not replaced: DOS's create would refuse it too, and no dialog
+  // here asks about it.
   if (ok) ok = fileops::put_file_in_place(m, temp, path).ok();
   if (!ok) m.dos.remove(temp);
   return ok;

@@ -97,7 +97,7 @@ std::string DosPath::text() const {
 
 std::string Resolved::host_path() const {
   if (path.parts.empty()) return host_dir;
-  const std::string name = entry ? entry->host_name : dosname::to_lower(path.parts.back());
+  const std::string& name = entry ? entry->host_name : new_host_name;
   return host_dir + "/" + name;
 }
 
@@ -465,6 +465,23 @@ std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const Do
   return host;
 }
 
+namespace {
+
+bool host_entry_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string host_name_for_new(Dos::State& s, const std::string& host_dir,
+                              const std::string& dos_name) {
+  if (auto folder = s.vacated.find(host_dir); folder != s.vacated.end())
+    if (auto it = folder->second.find(dos_name); it != folder->second.end())
+      if (!host_entry_exists(host_dir + "/" + it->second)) return it->second;
+  return dosname::to_lower(dos_name);
+}
+
+}  // namespace
+
 std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path,
                                 uint16_t function_ax, uint16_t& error, bool wildcards_in_last) {
   auto p = parse_path(m, s, path, wildcards_in_last, error);
@@ -481,7 +498,10 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   if (!host) return std::nullopt;
   r.host_dir = *host;
   r.dos_dir = dir.text();
-  if (!p->parts.empty()) r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+  if (!p->parts.empty()) {
+    r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+    if (!r.entry) r.new_host_name = host_name_for_new(s, r.host_dir, p->parts.back());
+  }
   // "C:\PICS\RO.PCX\" names no file: the empty part after the name is not skipped over
   // into naming the file itself.
   if (p->last_is_folder && (!r.entry || !r.entry->directory)) {

@@ -107,6 +107,9 @@ struct Resolved {
   std::string host_dir;          // host directory holding the last component
   std::string dos_dir;           // its DOS path
   std::optional<DirEntry> entry; // the last component when it exists
+  // The host name a file created under the last component gets: the name of the file that
+  // was renamed away from it (while no host entry has taken it), else its lower-case form.
+  std::string new_host_name;
   std::string host_path() const; // host path of the entry (or of the name to create)
 };
 // Resolves every component but the last as a directory (kPathNotFound otherwise) and looks

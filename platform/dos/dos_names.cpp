@@ -57,22 +57,24 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
   std::vector<std::string> names(sorted_host_names.size());
   std::unordered_set<std::string> taken;
   taken.reserve(sorted_host_names.size() * 2 + remembered.size());
-  // Genuine 8.3 names first, so that no alias can take a name a file really has.
-  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-    auto n = as_83(sorted_host_names[i]);
-    if (n && taken.insert(*n).second) names[i] = *n;
-  }
-  // Then the aliases handed out before, to the names that still hold them; the aliases of
-  // names that went stay taken.
+  // The aliases handed out before go first, to the names that still hold them: an alias
+  // in use keeps naming its file even when a name that really is 8.3 would now be free
+  // to take it, or a program working through a listing would act on another file than
+  // the one it chose. The aliases of names that went stay taken.
   if (!remembered.empty()) {
     for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-      if (!names[i].empty()) continue;
       auto it = remembered.find(sorted_host_names[i]);
       if (it != remembered.end() && taken.insert(it->second).second) names[i] = it->second;
     }
     std::unordered_set<std::string> present(sorted_host_names.begin(), sorted_host_names.end());
     for (const auto& [host, alias] : remembered)
       if (!present.contains(host)) taken.insert(alias);
+  }
+  // Then the genuine 8.3 names, so that no new alias can take a name a file really has.
+  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+    if (!names[i].empty()) continue;
+    auto n = as_83(sorted_host_names[i]);
+    if (n && taken.insert(*n).second) names[i] = *n;
   }
   // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
   // extension, and the prefix depends only on how many digits N has, so for each prefix and

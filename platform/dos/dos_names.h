@@ -25,9 +25,10 @@ bool is_device_name(std::string_view name);
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names);
 // The same, for a folder whose aliases were handed out before: `remembered` maps host names
 // to the aliases they were shown under (names since gone included) and is brought up to
-// date. A name keeps its alias while the program runs, and the alias of a name that went is
-// never given to another, so a DOS name taken from a listing names the same file after the
-// folder changed (a delete of two aliased files must not hit a third).
+// date. A name keeps its alias while the program runs (even when a genuine 8.3 name would
+// now be free for it), and the alias of a name that went is never given to another, so a
+// DOS name taken from a listing names the same file after the folder changed (a delete of
+// two aliased files must not hit a third).
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
                                       std::unordered_map<std::string, std::string>& remembered);
 // The normalised DOS form of one typed path component ("readme.txt" -> "README.TXT";

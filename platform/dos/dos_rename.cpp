@@ -73,6 +73,11 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
   }
   forget_listing(*s_, src->host_dir);
   forget_listing(*s_, dst->host_dir);
+  // The old name remembers whose it was: a file put back onto it (a replacement, or the
+  // old file rolled back) gets that host name again, its letter case included.
+  if (auto folder = s_->vacated.find(dst->host_dir); folder != s_->vacated.end())
+    folder->second.erase(dst->path.parts.back());
+  if (!src->entry->directory) s_->vacated[src->host_dir][src->path.parts.back()] = src->entry->host_name;
   // Attribute bits kept for the session and open files follow the file to its new name.
   if (auto it = s_->attribute_bits.find(old_host); it != s_->attribute_bits.end()) {
     const uint8_t bits = it->second;

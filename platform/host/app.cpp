@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/host/host_run.h"
+#include "platform/host/terminal.h"
 #include "platform/host/window.h"
 
 namespace pc {
@@ -28,11 +29,15 @@ int host_main(int argc, char** argv, const AppSpec& spec) {
   const TimeMode time = d.display == DisplayChoice::None ? TimeMode::Virtual : TimeMode::Real;
   if (std::string e = prepare_session(spec, opt, time, session); !e.empty())
     return host_problem(spec, e);
-  if (!d.note.empty()) std::cerr << spec.name << ": " << d.note << std::endl;
   std::string error;
   std::unique_ptr<Frontend> fe = make_frontend(d.display, spec, opt, session, error);
   if (!fe) return host_problem(spec, error);
-  return run_session(spec, opt, d.display, session, *fe);
+  const int status = run_session(spec, opt, d.display, session, *fe);
+  // The terminal chosen for want of a display: said once, after the run, and only when
+  // it drew a graphics screen, the one thing a window would have shown better.
+  if (auto* t = dynamic_cast<TerminalFrontend*>(fe.get()); t && t->drew_graphics() && !d.note.empty())
+    std::cerr << spec.name << ": " << d.note << std::endl;
+  return status;
 }
 
 }  // namespace pc

@@ -22,8 +22,8 @@ DisplayDecision choose_display(const HostOptions& opt, bool display_named, bool 
     d.display = DisplayChoice::Window;
   } else if (terminal) {
     d.display = DisplayChoice::Terminal;
-    d.note = "no display ($DISPLAY is not set): showing the screen in this terminal; "
-             "graphics modes are drawn coarsely, a window shows them exactly";
+    d.note = "no display ($DISPLAY is not set): the screen was shown in this terminal, "
+             "graphics modes coarsely; a window shows them exactly";
   } else {
     d.display = DisplayChoice::None;
     d.error = "no display ($DISPLAY is not set) and standard output is not a terminal: "

@@ -19,10 +19,11 @@ namespace pc {
 
 // Where the screen goes when no --display is given: none for scripts, screenshots and
 // tone logs; else a window when a display is named; else the terminal when standard input
-// and output are one (note says so in one line); else nothing (error says why).
+// and output are one (note says so in one line, after a run that drew a graphics screen);
+// else nothing (error says why).
 struct DisplayDecision {
   DisplayChoice display = DisplayChoice::None;
-  std::string note;   // a line for standard error before the run
+  std::string note;   // a line for standard error after the run
   std::string error;  // a host problem: no frontend a person can see
 };
 DisplayDecision choose_display(const HostOptions& opt, bool display_named, bool terminal);

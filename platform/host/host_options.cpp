@@ -97,8 +97,8 @@ constexpr OptionRule kOptions[] = {
      "before the work"},
     {"--screenshot", "--screenshot=FILE", true, false, take_screenshot,
      "run without a display, save the screen to FILE (.png the picture, .txt the text cells) "
-     "at the first wait for input, then answer every wait with Esc; a screen that ignores Esc "
-     "ends the run (status 3)"},
+     "at the first wait for input, then answer every wait with Esc; a program that does not "
+     "end on Esc is left there once the shot is saved (status 0, one line says so)"},
     {"--tones", "--tones=FILE", true, false,
      [](const std::string& v, HostOptions& out) { out.tones_path = v; return std::string(); },
      "run without a display and write the speaker's tones to FILE"},
@@ -232,14 +232,15 @@ std::string keys_signals_and_status(const AppSpec& spec) {
                    "next free number), at the 4:3 size the window shows; standard error and "
                    "the title say where");
   h << "\n"
-    << wrap("Ctrl-C is a key of the DOS program. SIGINT or SIGTERM (kill) end the run the way "
-            "closing the window does, with status 130 or 143.", 0, 0);
+    << wrap("Ctrl-C is a key of the DOS program (a batch file asks \"Terminate batch job\" on "
+            "it). SIGINT or SIGTERM (kill) end the run the way closing the window does, with "
+            "status 130 or 143.", 0, 0);
   h << "\n"
     << wrap("Exit status: the program's own exit code; 2 for a problem on the host side; 3 "
-            "when the program waits for input that will not come (the script is used up, or a "
-            "screen ignores the Esc of --screenshot), with one line saying where it waited; 4 "
-            "when the virtual time limit is reached (every answer counts a tenth of a second "
-            "towards it); 130 and 143 when ended by SIGINT or SIGTERM.", 0, 0);
+            "when the program waits for input that will not come (the script is used up), with "
+            "one line saying where it waited; 4 when the virtual time limit is reached (every "
+            "answer counts a tenth of a second towards it); 130 when Ctrl-C ended a list of "
+            "files, 130 and 143 when ended by SIGINT or SIGTERM.", 0, 0);
   return h.str();
 }
 
@@ -295,8 +296,17 @@ std::string host_help_text(const AppSpec& spec) {
     h += "\nHost paths and DOS text:\n" +
          wrap(std::string(Dos::host_path_rule()) +
                   " Several host files (as a shell wildcard gives them) run the program once "
-                  "per file.",
+                  "per file; one Ctrl-C ends the whole list, status 130.",
               0, 0);
+  h += "\nLong host names:\n" +
+       wrap("DOS names are 8.3. A host name that is not one shows as its first six usable "
+            "characters, ~N and the first three characters of its last extension, N counted "
+            "upwards in the byte order of the folder's host names until the name is unique "
+            "(\"Holiday Photo 1993.tif\" is HOLIDA~1.TIF and \"holiday-1993.tiff\" HOLIDA~2.TIF, "
+            "as \"H\" sorts before \"h\"). A host file named like a device gets one too "
+            "(nul.gif is NUL~1.GIF). The window's title, and a terminal's, name the host file "
+            "behind what is shown.",
+            0, 0);
   return h + keys_signals_and_status(spec);
 }
 

@@ -73,16 +73,35 @@ void DosOutput::end_line() {
 RunOutput::RunOutput(Machine& m, Mode mode) : m_(m), mode_(mode), out_(m), before_(m.dos.stdout_sink) {
   m_.dos.stdout_sink = [this](std::string_view s) {
     const std::string text = out_.take(s);
-    if (mode_.hold) held_ += text;
-    else if (before_) before_(text);
+    if (!mode_.hold && before_) before_(text);
   };
 }
 
 RunOutput::~RunOutput() { m_.dos.stdout_sink = before_; }
 
+// Whether the text screen shows the line (a long line wraps onto the next row, so the rows
+// are read as one run of text).
+bool on_text_screen(const TextScreen& s, const std::string& line) {
+  if (!s.text_mode) return false;
+  std::string text;
+  text.reserve(s.cells.size());
+  for (const TextCell& c : s.cells) text += static_cast<char>(c.ch);
+  return text.find(line) != std::string::npos;
+}
+
 void RunOutput::end_of_run() {
   std::string echo;
-  for (std::string& line : out_.take_lines()) {
+  std::vector<std::string> lines = out_.take_lines();
+  if (mode_.hold) {
+    // Said again once the terminal is given back, each on a line of its own. A program
+    // that keeps a screen of its own (tam) had its lines read there; only those still in
+    // front of the person when it ends (why it could not start) are said again, not the
+    // commands it echoed before each preview.
+    const TextScreen screen = m_.hw.video.text_screen();
+    for (const std::string& line : lines)
+      if (!mode_.screen_program || on_text_screen(screen, line)) held_ += line + "\n";
+  }
+  for (std::string& line : lines) {
     if (!mode_.report) continue;
     if (mode_.batch && is_batch_echo(line)) {
       echo = std::move(line);

@@ -1,7 +1,9 @@
 #pragma once
 // What the DOS programs print on standard output during a host run, and where it goes.
 //
-// Standard output would tear a terminal's picture: it is held for the end there. A headless
+// Standard output would tear a terminal's picture: it is held for the end there and said
+// then a line at a time (of a program with a screen of its own, only the lines still on its
+// last screen). A headless
 // run also says on standard error what the programs printed, a line for each of their
 // lines; a batch file's echo of a command line only comes with it when that command printed
 // something, so that the message says where it came from.
@@ -47,6 +49,7 @@ class RunOutput {
  public:
   struct Mode {
     bool hold = false;      // keep standard output for the end (a terminal's picture)
+    bool screen_program = false;  // held: only the lines still on the screen at its end
     bool report = false;    // say the programs' lines on standard error (headless)
     bool batch = false;     // a batch file runs: its command echoes come with their output
   };

@@ -397,6 +397,7 @@ void TerminalFrontend::draw_graphics() {
     write_all(out);
   }
   graphics_shown_ = true;
+  drew_graphics_ = true;
   last_picture_ = std::move(p);
 }
 
@@ -433,6 +434,7 @@ void TerminalFrontend::curses_keys(const std::vector<CursesInput>& read) {
 void TerminalFrontend::read_input(int wait_ms) {
   timeout(wait_ms);
   std::vector<CursesInput> keys;
+  bool resized = false;
   for (;;) {
     wint_t ch = 0;
     int r = get_wch(&ch);
@@ -445,13 +447,27 @@ void TerminalFrontend::read_input(int wait_ms) {
       continue;
     }
     if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
-      last_picture_ = {};  // a graphics screen is laid out again for the new size
-      draw();
+      resized = true;
       continue;
     }
     keys.push_back(CursesInput{r == KEY_CODE_YES, static_cast<uint32_t>(ch)});
   }
+  if (resized) redraw_after_resize();
   curses_keys(keys);
+}
+
+void TerminalFrontend::redraw_after_resize() {
+  // Curses has taken the new size, and the next read of the keyboard repaints its own idea
+  // of the terminal (it marks the whole screen changed): blank where a picture is shown,
+  // since the half blocks are written behind its back. So curses paints now, while the
+  // picture is not there yet, and the picture is fitted to the new size and drawn whole
+  // after it; nothing is left for a later read to repaint.
+  if (graphics_shown_) {
+    erase();
+    refresh();
+  }
+  last_picture_ = {};
+  draw();
 }
 
 void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {

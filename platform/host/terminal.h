@@ -98,6 +98,8 @@ class TerminalFrontend : public Frontend {
   void curses_keys(const std::vector<CursesInput>& read);
   // Keys read from the terminal and not yet in the BIOS buffer.
   std::size_t keys_waiting() const { return keys_.waiting(); }
+  // Whether a graphics screen was drawn in half blocks during the run.
+  bool drew_graphics() const { return drew_graphics_; }
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
@@ -110,6 +112,7 @@ class TerminalFrontend : public Frontend {
   void draw_text(const TextScreen& s);
   void draw_graphics();
   void read_input(int wait_ms);
+  void redraw_after_resize();
   void push_named(const std::string& name);
   void mouse_report(int column, int row, uint8_t buttons);
   void close();
@@ -121,6 +124,7 @@ class TerminalFrontend : public Frontend {
   KeyFeed keys_;
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
+  bool drew_graphics_ = false;
   HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};

@@ -270,6 +270,21 @@ TEST_F(DosFind, ABackslashAfterAFileNameIsPathNotFound) {
   EXPECT_TRUE(m.dos.change_directory("PICS\\OLD\\").ok());
 }
 
+TEST_F(DosFind, CommitFile) {
+  // 68h syncs an open file (and its folder) to the disk; a bad handle is error 6, and the
+  // console has nothing to commit.
+  auto h = m.dos.create_new("C:\\PICS\\NEW.DAT", 0);
+  ASSERT_TRUE(h.ok());
+  const std::string text = "kept";
+  ASSERT_EQ(m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}).ax, 4);
+  EXPECT_TRUE(m.dos.commit(h.ax).ok());
+  EXPECT_EQ(read_file(c / "pics/new.dat"), "kept");
+  m.dos.close(h.ax);
+  EXPECT_EQ(m.dos.commit(h.ax).ax, 6);
+  EXPECT_EQ(m.dos.commit(19).ax, 6);
+  EXPECT_TRUE(m.dos.commit(1).ok());
+}
+
 TEST_F(DosFind, ReadOnlyAndHiddenAttributes) {
   ::chmod((c / "a.gif").c_str(), 0444);
   EXPECT_EQ(m.dos.get_attributes("A.GIF").ax, 0x21);

@@ -2,6 +2,8 @@
 // not at all) and the colours that follow others when the editor is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "manager/core/commands.h"
@@ -157,6 +159,38 @@ TEST(ColourEditor, WriteColourFileReplacesWholeOrNotAtAll) {
   int files = 0;
   for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(ColourEditor, SavingKeepsTheHostNameAndNeitherTakesAUserFileNorAReadOnlyOne) {
+  Folder dir("tam_pal_");
+  StateRig r;
+  r.mount_c(dir.path);
+  manager::ColourScheme a;
+  a[0] = 0x42;
+  // A file of the user's under the name an earlier version wrote its bytes to first is
+  // neither emptied nor consumed.
+  std::ofstream(dir.path / "TAMPAL.$$$", std::ios::binary) << "mine";
+  std::ofstream(dir.path / "tam$0000.pal", std::ios::binary) << "mine too";
+  // A host TAM.PAL keeps its upper-case name when it is replaced.
+  std::ofstream(dir.path / "TAM.PAL", std::ios::binary) << std::string(39, '\x17');
+  ASSERT_TRUE(manager::write_colour_file(r.m, "C:\\TAM.PAL", a));
+  EXPECT_EQ(static_cast<uint8_t>(read_host(dir.path / "TAM.PAL")[0]), 0x42);
+  EXPECT_EQ(read_host(dir.path / "TAMPAL.$$$"), "mine");
+  EXPECT_EQ(read_host(dir.path / "tam$0000.pal"), "mine too");
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TAM.PAL", "TAMPAL.$$$", "tam$0000.pal"}));
+  // A read-only TAM.PAL is refused, as DOS's create refuses it: it stays, read-only.
+  fs::permissions(dir.path / "TAM.PAL", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  a[0] = 0x43;
+  EXPECT_FALSE(manager::write_colour_file(r.m, "C:\\TAM.PAL", a));
+  EXPECT_EQ(static_cast<uint8_t>(read_host(dir.path / "TAM.PAL")[0]), 0x42);
+  EXPECT_EQ(fs::status(dir.path / "TAM.PAL").permissions() & fs::perms::owner_write, fs::perms::none);
+  names.clear();
+  for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 3u);
 }
 
 }  // namespace
