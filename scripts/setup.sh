@@ -2,7 +2,12 @@
 # Installs the Debian packages the build, the tests and the benchmarks need (imagemagick is
 # the decoder benchmark's PCX reference). Nothing is downloaded from anywhere else. Runs
 # apt-get only when something is missing, with sudo when not root.
+#   setup.sh            the native build and its tests
+#   setup.sh web        and the web page's build: emscripten, the acorn module its
+#                       optimiser needs, node
+#   setup.sh web-test   and chromium, for the page's test in a browser
 set -euo pipefail
+group=${1:-}
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
@@ -12,6 +17,12 @@ packages=(
   console-data xvfb xauth xdotool
   imagemagick
 )
+case "$group" in
+  "") ;;
+  web) packages+=(emscripten node-acorn nodejs) ;;
+  web-test) packages+=(emscripten node-acorn nodejs chromium) ;;
+  *) echo "setup: unknown group $group (web, web-test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
