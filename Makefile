@@ -1,15 +1,23 @@
-# Thin wrapper: set up (Debian packages), configure, build, test, demo.
+# Thin wrapper: set up (Debian packages), configure, build, test, demo, install.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: setup configure build test demo bench sanitize clean web web-serve web-for-tests
+# What `make demo` and `make install` build: the programs they run, and the pieces those
+# load or read (the window module comes with the programs).
+DEMO_TARGETS = pixoram tam makepics
+INSTALL_TARGETS = pixoram tam manpages
+
+.PHONY: setup configure build test demo bench sanitize clean install uninstall \
+        setup-demo configure-demo web web-serve web-for-tests
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -18,7 +26,17 @@ build: configure
 test: build web-for-tests
 	@bash scripts/test.sh $(BUILD) $(JOBS)
 
-demo: build
+# Only what the demo runs: no GoogleTest, clang or Xvfb installed, no tests built. A build
+# folder that already has the tests keeps them.
+setup-demo:
+	@bash scripts/setup.sh demo
+
+configure-demo: setup-demo
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $$(test -f $(BUILD)/CMakeCache.txt || echo -DPT_TESTS=OFF) $(CMAKE_FLAGS) >/dev/null
+
+demo: configure-demo
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
 bench: build
@@ -27,6 +45,17 @@ bench: build
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DPT_SANITIZE=ON $(CMAKE_FLAGS)"
+
+# make install [PREFIX=/usr/local] [DESTDIR=]: pixoram, tam, the window module, man pages,
+# bash completion and a desktop entry; make uninstall (same PREFIX and DESTDIR) removes
+# exactly the files the last make install wrote.
+install: configure-demo
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed-files.txt
+
+uninstall:
+	@bash scripts/uninstall.sh "$(BUILD)/installed-files.txt" "$(DESTDIR)$(PREFIX)"
 
 # The web page: build-web/site, static files (see README, "In a web page").
 web:

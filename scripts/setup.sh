@@ -1,28 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need (imagemagick is
-# the decoder benchmark's PCX reference). Nothing is downloaded from anywhere else. Runs
-# apt-get only when something is missing, with sudo when not root.
-#   setup.sh            the native build and its tests
-#   setup.sh web        and the web page's build: emscripten, the acorn module its
-#                       optimiser needs, node
-#   setup.sh web-test   and chromium, for the page's test in a browser
+# Installs the Debian packages a make target needs, by named group, and nothing else:
+#   scripts/setup.sh [GROUP ...]      (default: test)
+#   demo   what `make demo` builds and runs: the compiler, CMake and Ninja, SDL2 for the
+#          window, libpng, ncursesw, giflib and libtiff for the demonstration pictures,
+#          and the console fonts the text modes are drawn with
+#   test   demo, plus what `make test` and CI add: GoogleTest, clang with its sanitizer
+#          runtimes, the reference tools of the oracle tests and benchmarks (giflib's and
+#          libtiff's tools, ImageMagick), Xvfb, openbox and xdotool for the window tests,
+#          tmux for the terminal tests
+#   web    demo, plus what `make web` builds the page with: emscripten and the acorn
+#          module its optimiser needs (node-acorn), node
+#   browser  web, plus chromium for the page's test in a browser
+# A group names packages, or other groups as @NAME. Nothing is downloaded from anywhere
+# else. Runs apt-get only when something is missing, with sudo when not root.
 set -euo pipefail
-group=${1:-}
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev
-  libsdl2-dev libpng-dev zlib1g-dev libncurses-dev
-  libgif-dev libtiff-dev giflib-tools libtiff-tools
-  console-data xvfb xauth xdotool
-  imagemagick
+group_demo=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev libtiff-dev
+  console-data
 )
-case "$group" in
-  "") ;;
-  web) packages+=(emscripten node-acorn nodejs) ;;
-  web-test) packages+=(emscripten node-acorn nodejs chromium) ;;
-  *) echo "setup: unknown group $group (web, web-test)" >&2; exit 2 ;;
-esac
+group_test=(
+  @demo
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev
+  giflib-tools libtiff-tools imagemagick
+  xvfb xauth xdotool openbox tmux
+)
+group_web=(
+  @demo
+  emscripten node-acorn nodejs
+)
+group_browser=(
+  @web
+  chromium
+)
+
+packages=()
+add_group() {
+  local var="group_$1[@]"
+  if ! declare -p "group_$1" >/dev/null 2>&1; then
+    echo "setup: no package group \"$1\"" >&2
+    exit 2
+  fi
+  local p
+  for p in "${!var}"; do
+    case "$p" in
+      @*) add_group "${p#@}" ;;
+      *) packages+=("$p") ;;
+    esac
+  done
+}
+[ $# -eq 0 ] && set -- test
+for g in "$@"; do add_group "$g"; done
 
 missing=()
 for p in "${packages[@]}"; do

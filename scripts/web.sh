@@ -20,7 +20,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # The demo pictures, by the native tool that makes them.
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # As make demo does it: no tests where none were configured (GoogleTest may be absent).
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j "$jobs" --target makepics >/dev/null
 pictures="$out/pictures"

@@ -1,6 +1,7 @@
 // Lines per second through write_scan_line for a 1280x1024 picture in every colour depth,
 // each set against a plain memcpy of the same screen bytes. Goal: a whole screen within
-// 2x the memcpy time. Each figure is the best of several runs, so that a busy machine
+// 2x the memcpy time; the program fails (status 1) when a depth misses it or cannot be
+// measured. Each figure is the best of several runs, so that a busy machine
 // disturbs both sides alike.
 //
 //   bench_display [runs [depth]]   runs: timed runs per figure (default 15); depth: only
@@ -97,5 +98,5 @@ int main(int argc, char** argv) {
     if (ratio > 2.0) ++failures;
   }
   std::printf("goal: every depth within 2x memcpy: %s\n", failures == 0 ? "met" : "not met");
-  return 0;
+  return failures == 0 ? 0 : 1;
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/dos/dos_names.h"
+#include "shared/formats/picture_types.h"
+
 namespace manager::batch {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using pc::dosname::to_lower;
+using pc::dosname::to_upper;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The valued letters: the width and limit of the number before the colon and, for P and
@@ -35,12 +38,12 @@ const ValueField* value_field(char letter) {
   return nullptr;
 }
 
-bool in_alphabet(char c) { return kSwitchAlphabet.find(upper(c)) != std::string_view::npos; }
+bool in_alphabet(char c) { return kSwitchAlphabet.find(to_upper(c)) != std::string_view::npos; }
 
 // The letter of the item whose "/" stands at i, upper case, or 0.
 char item_letter(const std::string& t, std::size_t i) {
   if (t[i] != '/' || i + 1 >= t.size() || !in_alphabet(t[i + 1])) return 0;
-  return upper(t[i + 1]);
+  return to_upper(t[i + 1]);
 }
 
 // Blanks an item from its "/" up to the next "/" or the end.
@@ -85,10 +88,7 @@ void put_field(std::string& out, unsigned v, int width) {
 }
 
 bool is_picture_extension(std::string_view ext) {
-  if (ext.size() != 3) return false;
-  std::string e;
-  for (char c : ext) e.push_back(upper(c));
-  return e == "PCX" || e == "PCC" || e == "GIF" || e == "TIF" || e == "EPS";
+  return formats::picture_type_of_extension(ext) != nullptr;
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ std::optional<ParsedLine> parse_batch_line(std::string_view line) {
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
   if (line.size() - i < kViewerWord.size()) return std::nullopt;
   for (std::size_t k = 0; k < kViewerWord.size(); ++k)
-    if (upper(line[i + k]) != kViewerWord[k]) return std::nullopt;
+    if (to_upper(line[i + k]) != kViewerWord[k]) return std::nullopt;
   i += kViewerWord.size();
   if (i >= line.size() || line[i] != ' ') return std::nullopt;
   ++i;
@@ -231,14 +231,14 @@ std::optional<ParsedLine> parse_batch_line(std::string_view line) {
   const std::string_view ext = path.substr(dot + 1, 3);
   // A space, the name (at most 8) padded, a space, the extension, a space.
   std::string visible(14, ' ');
-  for (std::size_t k = 0; k < 8 && k < name.size(); ++k) visible[1 + k] = lower(name[k]);
-  for (std::size_t k = 0; k < 3; ++k) visible[10 + k] = lower(ext[k]);
+  for (std::size_t k = 0; k < 8 && k < name.size(); ++k) visible[1 + k] = to_lower(name[k]);
+  for (std::size_t k = 0; k < 3; ++k) visible[10 + k] = to_lower(ext[k]);
   out.visible = std::move(visible);
 
   std::string dir(path.substr(0, name_start));
   const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
   if (!root && !dir.empty() && dir.back() == '\\') dir.pop_back();
-  for (char& c : dir) c = upper(c);
+  for (char& c : dir) c = to_upper(c);
   out.directory = dir;
   out.path = std::string(path.substr(0, dot + 4));
 

@@ -3,18 +3,19 @@
 // shows it as a legend and offers the video modes of that colour class; File Find shows
 // it beside each file it finds.
 //
-// The format is told by the first letter after the last dot of the name: P is PCX or PCC,
-// G GIF, T TIFF, anything else EPS (whose TIFF preview is read). Any open, read or seek
-// failure, and any header the rules do not cover, gives kColoursUnknown.
+// The format is told by the name's extension, through the table of picture types; each
+// type's probe reads the header. A name of no picture type, any open, read or seek
+// failure, and any header the rules do not cover, give kColoursUnknown.
 #include <cstdint>
 #include <string_view>
 
 #include "platform/machine.h"
+#include "shared/formats/colour_probe.h"
 
 namespace manager::batch {
 
-inline constexpr uint16_t kColoursUnknown = 0xFF;
-inline constexpr uint16_t kColoursDirect = 0x1FF;  // 16M colours
+inline constexpr uint16_t kColoursUnknown = formats::kColoursUnknown;
+inline constexpr uint16_t kColoursDirect = formats::kColoursDirect;  // 16M colours
 
 struct ColourCount {
   // 2, 4, 8, 16, 32, 64, 128, 256, kColoursDirect or kColoursUnknown.

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "platform/dos/dos_names.h"
+
 namespace manager::batch {
 
 const std::array<SwitchItem, kSwitchItems> kSwitchItemTable{{
@@ -60,7 +62,7 @@ std::string digits(unsigned v, std::size_t width) {
 const SwitchItem& switch_item(int item) { return kSwitchItemTable[static_cast<std::size_t>(item - 1)]; }
 
 int item_of_letter(char letter) {
-  const char l = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+  const char l = pc::dosname::to_upper(letter);
   for (int k = 1; k <= kSwitchItems; ++k)
     if (switch_item(k).letter == l) return k;
   return 0;

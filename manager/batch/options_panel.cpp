@@ -9,8 +9,8 @@
 #include "manager/batch/batch_line.h"
 #include "manager/boxes/boxes.h"
 #include "manager/chooser/chooser.h"
+#include "manager/core/buttons.h"
 #include "manager/core/commands.h"
-#include "manager/shell/shell.h"
 #include "shared/ui/input.h"
 #include "shared/ui/notices.h"
 
@@ -313,19 +313,16 @@ void leave(ManagerState& s, OptionsPanel& p, bool by_key, bool pass_right) {
     PointerHidden ph(s);
     s.tk.write_text(4, 11, colour(s, ui::slot::kOptionsTitle), std::string(24, ' '));
   }
-  uint8_t row = kButtonRow;
-  if (is_item(p.current)) {
-    row = item_row(p.current);
-    if (row % 2 == 0) --row;
-  }
+  const uint8_t row = is_item(p.current) ? item_row(p.current) : kButtonRow;
   p.has_input = false;
-  const int index = (row - 5) / 2 + 9;
+  // The focus goes to the button column beside the panel: its button at the item's row or
+  // the nearest one above.
+  const uint8_t column = outer_button_column(+1);
+  const int index = button_in_column(column, row);
   s.focus.zone = FocusZone::Buttons;
-  s.focus.button = static_cast<uint8_t>(index);
-  s.focus.button_row = row;
-  highlight_button(s, row, 41);
+  focus_button(s, index);
   if (by_key && s.tk.input.mouse.present)
-    s.tk.input.move_pointer(42 * 8, static_cast<uint16_t>(row * 8));
+    s.tk.input.move_pointer(static_cast<uint16_t>((column + 1) * 8), static_cast<uint16_t>(button(index).row * 8));
   // The main screen answers the Right key that left the panel as if it had it first.
   if (pass_right) s.m.hw.keyboard.push(ui::key::kRight);
 }
@@ -342,7 +339,8 @@ void take_over(ManagerState& s, OptionsPanel& p, const ui::MouseReading* pointer
   // The panel covers the left button column: no highlight of it may be drawn back over it.
   s.focus.highlighted_row = 0;
   s.focus.highlighted_column = 0;
-  int item = item_for_row(s.focus.button_row, s.focus.button == 8);
+  // Set Environ lies under the panel's button row: from there the panel starts on Ok.
+  int item = item_for_row(s.focus.button_row, s.focus.button == button_running(colour_scheme_editor));
   if (s.focus.button == 0) item = 1;
   if (pointer) {
     const uint8_t r = pointer->row();
@@ -380,10 +378,8 @@ void close_panel(ManagerState& s, OptionsPanel& p) {
     restore_cells(s, p);
   }
   s.focus.zone = FocusZone::Buttons;
-  s.focus.button = 7;
-  s.focus.button_row = 17;
   s.focus.highlighted_row = 0;
-  highlight_button(s, 17, 23);
+  focus_button(s, button_running(open_options_panel));
   rescan_after_viewer(s);
   PointerHidden ph(s);
   draw_rows(s, s.left_box);

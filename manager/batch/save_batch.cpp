@@ -211,11 +211,14 @@ class SaveBatchRun {
     }
     if (bytes.size() > available) return fail(SaveError::NoRoom);
 
-    // A read-only file is replaced only when the user says so.
+    // A read-only file is replaced only when the user says so; its bit goes only when the
+    // new file takes its place.
+    bool read_only_confirmed = false;
     if (exists) {
-      const fileops::ReadOnlyCheck ro = fileops::clear_read_only(s_, name);
+      const fileops::ReadOnlyCheck ro = fileops::confirm_read_only(s_, name);
       if (ro == fileops::ReadOnlyCheck::Declined || ro == fileops::ReadOnlyCheck::Failed)
         return Step::Edit;
+      read_only_confirmed = ro == fileops::ReadOnlyCheck::Confirmed;
     }
 
     const std::string folder = folder_of(name);
@@ -264,7 +267,12 @@ class SaveBatchRun {
     }
 
     // Put it in place: the old file aside, the new one onto its name, the old one gone.
-    if (!fileops::put_file_in_place(m_, temp.path(), name).ok()) return fail(SaveError::CannotCreate);
+    std::string kept_as;
+    if (!fileops::put_file_in_place(m_, temp.path(), name, read_only_confirmed, &kept_as).ok()) {
+      fail(SaveError::CannotCreate);
+      if (!kept_as.empty()) fileops::show_kept_as(s_, kept_as);
+      return Step::Edit;
+    }
     temp.keep();
 
     s_.tk.input.show_pointer();

@@ -10,24 +10,6 @@
 
 namespace manager {
 
-// Hides the mouse pointer for a scope of screen writes. Only the outermost guard shows it
-// again, so a drawing routine called from another never shows the pointer early.
-class PointerHidden {
- public:
-  explicit PointerHidden(ManagerState& s) : in_(s.input()), was_visible_(in_.mouse.visible) {
-    if (was_visible_) in_.hide_pointer();
-  }
-  ~PointerHidden() {
-    if (was_visible_) in_.show_pointer();
-  }
-  PointerHidden(const PointerHidden&) = delete;
-  PointerHidden& operator=(const PointerHidden&) = delete;
-
- private:
-  ui::Input& in_;
-  bool was_visible_;
-};
-
 // Frame, shadow and track. `first` draws the drop shadow and the frame as well (the first
 // drawing of the screen); later calls clear the left box's interior and redraw the track.
 void draw_box_frame(ManagerState& s, FileBox& box, bool first);

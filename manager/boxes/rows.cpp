@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/dos_names.h"
+
 namespace manager {
 
 namespace {
@@ -13,7 +15,7 @@ NameColumn blank_column() {
   return c;
 }
 
-char lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 0x20) : ch; }
+using pc::dosname::to_lower;
 
 void split(std::string_view name, std::string_view& base, std::string_view& ext) {
   const std::size_t dot = name.find('.');
@@ -34,8 +36,8 @@ NameColumn file_name_column(std::string_view dos_name) {
   NameColumn c = blank_column();
   std::string_view base, ext;
   split(dos_name, base, ext);
-  for (std::size_t i = 0; i < base.size(); ++i) c[i] = lower(base[i]);
-  for (std::size_t i = 0; i < ext.size(); ++i) c[12 - ext.size() + i] = lower(ext[i]);
+  for (std::size_t i = 0; i < base.size(); ++i) c[i] = to_lower(base[i]);
+  for (std::size_t i = 0; i < ext.size(); ++i) c[12 - ext.size() + i] = to_lower(ext[i]);
   return c;
 }
 

@@ -31,21 +31,28 @@ bool append_batch_row(ManagerState& s, std::string_view visible, std::string_vie
 // Number of right-box rows holding an entry.
 int batch_row_count(const ManagerState& s);
 
-// ---- the buttons (owner folder in brackets) ----
-void add_to_batch(ManagerState& s);                          // 1  [shell]
-void move_rename_files(ManagerState& s);                     // 2  [fileops]
-void delete_files(ManagerState& s);                          // 3  [fileops]
-void select_deselect_dialog(ManagerState& s, BoxSide side);  // 4, 12 [shell]
-void file_filter_dialog(ManagerState& s);                    // 5  [fileops]
-void help_pages(ManagerState& s);                            // 6  [help]
-void open_options_panel(ManagerState& s);                    // 7  [batch]
-void colour_scheme_editor(ManagerState& s);                  // 8  [settings]
+// ---- what the buttons run (core/buttons.h's table; owner folder in brackets) ----
+void add_to_batch(ManagerState& s);                          // [shell]
+void move_rename_files(ManagerState& s);                     // [fileops]
+void delete_files(ManagerState& s);                          // [fileops]
+void select_deselect_dialog(ManagerState& s, BoxSide side);  // [shell]
+void file_filter_dialog(ManagerState& s);                    // [fileops]
+void help_pages(ManagerState& s);                            // [help]
+void open_options_panel(ManagerState& s);                    // [batch]
+void colour_scheme_editor(ManagerState& s);                  // [shell, over settings]
 // Loads one batch file (a DOS path) into the right box as a Load Batch command of its own.
-// The button loads all its selected "bat" files as one command (batch::load_batch_files).
-void load_batch_file(ManagerState& s, std::string_view dos_path);  // 9 [batch]
-void save_batch(ManagerState& s);                            // 10 [batch]
-void find_files(ManagerState& s);                            // 13 [find]
-void preview(ManagerState& s);                               // 14 [batch]
+void load_batch_file(ManagerState& s, std::string_view dos_path);  // [batch]
+// Loads every selected "bat" file of the left box as one Load Batch command.
+void load_selected_batches(ManagerState& s);                 // [shell]
+void save_batch(ManagerState& s);                            // [batch]
+// Insert: the right box's insertion marker appears; the next Enter there moves the selection.
+void start_insert_mode(ManagerState& s);                     // [shell]
+void find_files(ManagerState& s);                            // [find]
+void preview(ManagerState& s);                               // [batch]
+// Clear: removes the selected entries from the batch.
+void clear_batch_selection(ManagerState& s);                 // [shell]
+// Exit Program: ends the run, giving back the start drive, directory and screen.
+void exit_program(ManagerState& s);                          // [shell]
 
 // ---- the options panel inside the main loop (manager/batch) ----
 // Draws the panel when it is open and not yet drawn in this state.
@@ -65,9 +72,4 @@ void options_panel_store(ManagerState& s);
 // command, which stored first.
 void options_panel_start_again(ManagerState& s);
 
-}  // namespace manager
-
-namespace manager {
-// A message box saying an operation is not built yet, waiting for a key or a click.
-void show_not_yet(ManagerState& s);
 }  // namespace manager

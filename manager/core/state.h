@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
 #include "platform/machine.h"
 #include "shared/doserror/critical.h"
 #include "shared/ui/toolkit.h"
@@ -173,6 +173,24 @@ struct ManagerState {
 
   ui::Input& input() { return tk.input; }
   FileBox& box(BoxSide s) { return s == BoxSide::Left ? left_box : right_box; }
+};
+
+// Hides the mouse pointer for a scope of screen writes. Only the outermost guard shows it
+// again, so a drawing routine called from another never shows the pointer early.
+class PointerHidden {
+ public:
+  explicit PointerHidden(ManagerState& s) : in_(s.input()), was_visible_(in_.mouse.visible) {
+    if (was_visible_) in_.hide_pointer();
+  }
+  ~PointerHidden() {
+    if (was_visible_) in_.show_pointer();
+  }
+  PointerHidden(const PointerHidden&) = delete;
+  PointerHidden& operator=(const PointerHidden&) = delete;
+
+ private:
+  ui::Input& in_;
+  bool was_visible_;
 };
 
 // The start directory as an absolute DOS path with its drive ("C:\TAM", "C:\").

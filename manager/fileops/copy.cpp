@@ -144,7 +144,7 @@ void show_copy_stopped(ManagerState& s) {
 
 // ---- read-only destination ----
 
-ReadOnlyCheck clear_read_only(ManagerState& s, std::string_view path) {
+ReadOnlyCheck confirm_read_only(ManagerState& s, std::string_view path) {
   const pc::DosResult a = s.m.dos.get_attributes(path);
   if (!a.ok()) {
     if (a.ax == pc::doserr::kFileNotFound || a.ax == pc::doserr::kNoMoreFiles) return ReadOnlyCheck::Writable;
@@ -153,11 +153,16 @@ ReadOnlyCheck clear_read_only(ManagerState& s, std::string_view path) {
   }
   if (!(a.ax & 0x01)) return ReadOnlyCheck::Writable;
   if (!ask_overwrite(s, OverwriteQuestion::ReadOnly, path)) return ReadOnlyCheck::Declined;
-  if (!s.m.dos.set_attributes(path, 0x20).ok()) {
-    if (!critical_error_refused(s)) show_error(s, ErrorBox::CannotOverwrite);
-    return ReadOnlyCheck::Failed;
-  }
-  return ReadOnlyCheck::Cleared;
+  return ReadOnlyCheck::Confirmed;
+}
+
+void show_kept_as(ManagerState& s, std::string_view path) {
+  BoxSpec b;
+  b.params.left = 24;
+  b.params.top = 9;
+  b.params.kind = ui::BoxKind::Error;
+  b.text = {" The old file is kept as ", name_line(short_name(file_part(path)), 25, 12)};
+  show_and_wait(s, b);
 }
 
 // ---- the temporary file ----
@@ -195,13 +200,13 @@ pc::DosResult ReplacementFile::create(std::string_view destination) {
   return r;
 }
 
-pc::DosResult ReplacementFile::commit() {
+pc::DosResult ReplacementFile::commit(bool read_only_confirmed, std::string* kept_as) {
   if (!active_) return {true, 6};
   if (open_) {
     s_.m.dos.close(handle_);
     open_ = false;
   }
-  const pc::DosResult r = put_file_in_place(s_.m, temp_, destination_);
+  const pc::DosResult r = put_file_in_place(s_.m, temp_, destination_, read_only_confirmed, kept_as);
   if (!r.ok()) {
     discard();
     return r;
@@ -248,9 +253,12 @@ int copy_one_file(ManagerState& s, std::string_view source, std::string_view des
     return kOperationCancelled;
   }
 
-  switch (clear_read_only(s, destination)) {
+  bool read_only_confirmed = false;
+  switch (confirm_read_only(s, destination)) {
     case ReadOnlyCheck::Writable:
-    case ReadOnlyCheck::Cleared:
+      break;
+    case ReadOnlyCheck::Confirmed:
+      read_only_confirmed = true;
       break;
     case ReadOnlyCheck::Declined:
     case ReadOnlyCheck::Failed:
@@ -326,8 +334,10 @@ int copy_one_file(ManagerState& s, std::string_view source, std::string_view des
   uint16_t time = 0, date = 0;
   if (m.dos.get_file_date_time(in.handle(), time, date).ok())
     m.dos.set_file_date_time(out.handle(), time, date);
-  if (!out.commit().ok()) {
+  std::string kept_as;
+  if (!out.commit(read_only_confirmed, &kept_as).ok()) {
     if (!critical_error_refused(s)) show_error(s, ErrorBox::CannotOverwrite);
+    if (!kept_as.empty()) show_kept_as(s, kept_as);
     return kOperationCancelled;
   }
   return 0;

@@ -62,10 +62,15 @@ class CopyProgress {
 void show_copy_stopped(ManagerState& s);
 
 // Before an existing file is replaced: when it is read-only, asks "File marked READ ONLY"
-// / "Overwrite ?" and on OK sets its attributes to archive only. Shows the
-// "Can't open destination" box itself when the attributes cannot be read or set.
-enum class ReadOnlyCheck : uint8_t { Writable, Cleared, Declined, Failed };
-ReadOnlyCheck clear_read_only(ManagerState& s, std::string_view path);
+// / "Overwrite ?". Confirmed on OK: the bit itself is left alone until the new file is
+// put in place (put_file_in_place with read_only_confirmed), so a copy that fails later
+// leaves the old file read-only as it was. Shows the "Can't open destination" box itself
+// when the attributes cannot be read.
+enum class ReadOnlyCheck : uint8_t { Writable, Confirmed, Declined, Failed };
+ReadOnlyCheck confirm_read_only(ManagerState& s, std::string_view path);
+
+// "The old file is kept as" and its name, when a replacement could not be rolled back.
+void show_kept_as(ManagerState& s, std::string_view path);
 
 // A new file written beside its destination and put in its place only when complete.
 class ReplacementFile {
@@ -81,9 +86,10 @@ class ReplacementFile {
   uint16_t handle() const { return handle_; }
   const std::string& temporary_path() const { return temp_; }
   // Closes the temporary file and puts it in place of the destination (put_file_in_place:
-  // an existing destination is kept until the new file has its name). On failure the
-  // temporary file is removed and the destination is as it was.
-  pc::DosResult commit();
+  // an existing destination is kept until the new file has its name and is on the disk; a
+  // read-only one only when read_only_confirmed). On failure the temporary file is removed
+  // and the destination is as it was (or `kept_as` names where the old file stays).
+  pc::DosResult commit(bool read_only_confirmed = false, std::string* kept_as = nullptr);
   // Closes and removes the temporary file (no critical-error window for it).
   void discard();
 

@@ -6,14 +6,27 @@
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/fileops.h"
+#include "shared/formats/picture_types.h"
 #include "shared/ui/input.h"
 
 namespace manager::fileops {
 
 namespace {
 
+// The dialog's own order, with batch files among the pictures; every other line is a
+// picture type, and every picture type has its line.
 constexpr std::array<std::string_view, kFilterTypes> kExtensions = {"GIF", "TIF", "PCX",
                                                                     "PCC", "BAT", "EPS"};
+constexpr bool lines_are_the_picture_types() {
+  std::size_t pictures = 0;
+  for (int k = 0; k < kFilterTypes; ++k) {
+    if (k == kBat) continue;
+    if (!formats::is_table_extension(kExtensions[static_cast<std::size_t>(k)])) return false;
+    ++pictures;
+  }
+  return pictures == formats::kPictureTypes.size();
+}
+static_assert(lines_are_the_picture_types(), "the Filter dialog needs a line for each picture type");
 // Matches no ordinary file: with nothing ticked the left box lists drives and directories.
 constexpr std::string_view kNoMatchPattern = "VORIN.s1";
 

@@ -8,6 +8,7 @@
 #include "manager/chooser/chooser.h"
 #include "manager/core/commands.h"
 #include "manager/find/find.h"
+#include "shared/formats/picture_types.h"
 #include "shared/ui/notices.h"
 
 namespace manager::find {
@@ -56,7 +57,7 @@ ui::MessageText window_text() {
           " [ ] [ ] [ ] [ ] [ ] [ ] [ ] [ ]",
           " ",
           " " + std::string(kFieldWidth, static_cast<char>(ui::kPlaceholder)) +
-              " : .GIF.PCX.PCC.TIF.EPS",
+              " : " + formats::extension_list(".", ""),
           "               Total in box:",
           " Search path :        Found:",
           " ",
@@ -372,7 +373,7 @@ void Dialog::edit_field() {
         tk.input.hide_pointer();
         tk.show_box({.left = 21, .top = 7, .kind = ui::BoxKind::Error},
                     {"         Error!", " ", "   Search string must ", "        end with",
-                     ".GIF .PCX .PCC .TIF .EPS", " ", "      Press any key"});
+                     formats::extension_list(".", " "), " ", "      Press any key"});
         tk.input.show_pointer();
         tk.wait_any_input_and_close();
       });

@@ -6,6 +6,8 @@
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
 #include "manager/find/find.h"
+#include "platform/dos/dos_names.h"
+#include "shared/formats/picture_types.h"
 
 namespace manager::find {
 
@@ -15,7 +17,7 @@ DialogState& dialog_state(ManagerState& s) {
 }
 
 namespace {
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using pc::dosname::to_lower;
 
 bool name_character(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -30,9 +32,7 @@ bool valid_search_string(std::string_view text) {
   if (dot == std::string_view::npos || dot >= 12 || dot > 8) return false;
   for (std::size_t i = 0; i < dot; ++i)
     if (!name_character(text[i]) && text[i] != '*' && text[i] != '?') return false;
-  std::string ext;
-  for (char c : text.substr(dot + 1)) ext.push_back(lower(c));
-  return ext == "gif" || ext == "pcx" || ext == "pcc" || ext == "tif" || ext == "eps";
+  return formats::picture_type_of_extension(text.substr(dot + 1)) != nullptr;
 }
 
 std::string shown_search_path(std::string_view path) {
@@ -55,10 +55,10 @@ std::string hit_row_text(std::string_view name) {
   std::string column(12, ' ');
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, std::min<std::size_t>(dot, 8));
-  for (std::size_t i = 0; i < base.size(); ++i) column[i] = lower(base[i]);
+  for (std::size_t i = 0; i < base.size(); ++i) column[i] = to_lower(base[i]);
   if (dot != std::string_view::npos) {
     const std::string_view ext = name.substr(dot + 1, 3);
-    for (std::size_t i = 0; i < ext.size(); ++i) column[12 - ext.size() + i] = lower(ext[i]);
+    for (std::size_t i = 0; i < ext.size(); ++i) column[12 - ext.size() + i] = to_lower(ext[i]);
   }
   return " " + column + " ";
 }

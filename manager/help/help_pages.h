@@ -33,6 +33,16 @@ struct HelpData {
   std::string words;               // the dictionary words concatenated in table order
 };
 
+// One topic of the index: its label and the page it opens (1-based place in the reading
+// order, and the page's title). In the index's reading order: column 0 rows 0-13, column 1,
+// column 2 rows 0-11.
+struct IndexTopic {
+  std::string_view label;
+  std::size_t page = 0;
+  std::string_view page_title;
+};
+std::vector<IndexTopic> index_topics();
+
 // The help of this program, packed on first use.
 const HelpData& help_data();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "manager/core/buttons.h"
 #include "manager/help/help_pages.h"
 
 namespace manager::help {
@@ -476,30 +477,57 @@ const std::vector<PageSource>& pages() {
   return p;
 }
 
-// Topics in reading order of the index: column 0 rows 0-13, column 1, column 2 rows 0-11.
-// Each names the page (1-based place in the sequence) it opens.
-struct TopicSource {
+// The index lists the pages in their order, each under one or more topics. A page about a
+// command button is listed under the button's name, taken from the button table (buttons
+// that share a page, or a name, give one topic each); the other pages under the topics
+// here, named by page title.
+struct OtherTopic {
   std::string_view label;
-  int page;
+  std::string_view page;
 };
-const std::array<TopicSource, kTopicCount>& topic_sources() {
-  static const std::array<TopicSource, kTopicCount> t = {{
-      {"Introduction", 1},        {"Using this help", 1},     {"The main screen", 2},
-      {"Keys: boxes", 3},         {"Keys: buttons", 3},       {"The mouse", 4},
-      {"TAM.LEF (left hand)", 4}, {"The left box", 5},        {"Drives, directories", 6},
-      {"Selecting files", 7},     {"Status lines", 7},        {"The right box", 8},
-      {"Add to", 9},              {"MovRen File", 10},
-      {"Copying and its checks", 11}, {"Delete File", 12},    {"Select/Desel", 13},
-      {"Wildcard patterns", 14},  {"Filter", 15},             {"Help/Info", 16},
-      {"Options", 17},            {"Viewer switches 1", 18},  {"Viewer switches 2", 19},
-      {"Set Environ", 20},        {"TAM.PAL colours", 21},    {"Load Batch", 22},
-      {"Save Batch", 23},         {"Batch file lines", 24},
-      {"Insert", 25},             {"Find Files", 26},         {"Find: keys, string", 27},
-      {"Find: progress, 500", 28}, {"Preview", 29},           {"Clear", 30},
-      {"Exit Program", 30},       {"Messages", 31},           {"Disk errors", 31},
-      {"The edit field", 32},     {"Start and memory", 33},   {"Files TAM uses", 33},
-  }};
-  return t;
+constexpr std::array<OtherTopic, 25> kOtherTopics = {{
+    {"Introduction", "Introduction"},
+    {"Using this help", "Introduction"},
+    {"The main screen", "The main screen"},
+    {"Keys: boxes", "Keys of the main screen"},
+    {"Keys: buttons", "Keys of the main screen"},
+    {"The mouse", "The mouse"},
+    {"TAM.LEF (left hand)", "The mouse"},
+    {"The left box", "The left box"},
+    {"Drives, directories", "Drives and directories"},
+    {"Selecting files", "Selecting files"},
+    {"Status lines", "Selecting files"},
+    {"The right box", "The right box"},
+    {"Copying and its checks", "Copying and its checks"},
+    {"Wildcard patterns", "Patterns"},
+    {"Viewer switches 1", "Viewer switches (1)"},
+    {"Viewer switches 2", "Viewer switches (2)"},
+    {"TAM.PAL colours", "TAM.PAL"},
+    {"Batch file lines", "Batch file lines"},
+    {"Find: keys, string", "Find: keys and search string"},
+    {"Find: progress, 500", "Find: progress and limit"},
+    {"Messages", "Messages and disk errors"},
+    {"Disk errors", "Messages and disk errors"},
+    {"The edit field", "The edit field"},
+    {"Start and memory", "Start, memory and files"},
+    {"Files TAM uses", "Start, memory and files"},
+}};
+
+std::vector<IndexTopic> collect_topics() {
+  std::vector<IndexTopic> topics;
+  const auto& ps = pages();
+  for (std::size_t i = 0; i < ps.size(); ++i) {
+    const std::size_t first = topics.size();
+    for (const CommandButton& b : kButtons) {
+      if (b.help_page != ps[i].title) continue;
+      const bool listed = std::any_of(topics.begin() + static_cast<std::ptrdiff_t>(first), topics.end(),
+                                      [&](const IndexTopic& t) { return t.label == b.name(); });
+      if (!listed) topics.push_back({b.name(), i + 1, ps[i].title});
+    }
+    for (const OtherTopic& o : kOtherTopics)
+      if (o.page == ps[i].title) topics.push_back({o.label, i + 1, ps[i].title});
+  }
+  return topics;
 }
 
 // The dictionary: frequent words of the texts, code bytes 80h-AFh then E0h-FFh.
@@ -636,7 +664,12 @@ HelpData build() {
   auto& out = d.store;
   d.sequence.push_back(0);
   pack_title(" Index of topics", out);
-  const auto& topics = topic_sources();
+  const std::vector<IndexTopic> topics = collect_topics();
+  // Every button needs its page, and the index holds a fixed number of topics.
+  for (const CommandButton& b : kButtons)
+    if (std::none_of(topics.begin(), topics.end(), [&](const IndexTopic& t) { return t.page_title == b.help_page; }))
+      throw std::logic_error("help: no page about the button " + std::string(b.name()));
+  if (topics.size() != kTopicCount) throw std::logic_error("help: the index holds another number of topics");
   for (std::size_t k = 0; k < kTopicCount; ++k) {
     const std::size_t col = k < 14 ? 0 : k < 28 ? 1 : 2;
     const std::size_t row = k - col * 14;
@@ -659,13 +692,15 @@ HelpData build() {
   }
   d.sequence.insert(d.sequence.end(), page_offsets.begin(), page_offsets.end());
   for (std::size_t k = 0; k < kTopicCount; ++k)
-    d.topics[k] = page_offsets.at(static_cast<std::size_t>(topics[k].page - 1));
+    d.topics[k] = page_offsets.at(topics[k].page - 1);
   if (out.size() > kStoreLimit || d.sequence.size() > kMaxPages)
     throw std::logic_error("help store over its capacity");
   return d;
 }
 
 }  // namespace
+
+std::vector<IndexTopic> index_topics() { return collect_topics(); }
 
 const HelpData& help_data() {
   static const HelpData d = build();

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "manager/boxes/boxes.h"
+#include "manager/core/buttons.h"
 #include "manager/core/commands.h"
 #include "manager/fileops/replace.h"
-#include "manager/find/find.h"
-#include "manager/shell/shell.h"
 
 namespace manager {
 
@@ -35,14 +35,22 @@ std::string colour_file_path(const ManagerState& s) {
 
 bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme) {
   // The temporary file lies in the same directory, so putting it in place is a rename on
-  // one drive.
-  const std::size_t cut = path.find_last_of("\\:");
-  const std::string temp = path.substr(0, cut + 1) + "TAMPAL.$$$";
-  auto created = m.dos.create(temp, 0x00);
+  // one drive. It is made with "create new" under a free name: a file of the user's that
+  // happens to carry a temporary name is never emptied or taken.
+  std::string temp;
+  const auto created = fileops::create_temporary(
+      m, path, [](unsigned n) {
+        std::array<char, 16> name{};
+        std::snprintf(name.data(), name.size(), "TAM$%04X.PAL", n);
+        return std::string(name.data());
+      },
+      0x1000, temp);
   if (!created.ok()) return false;
   auto written = m.dos.write(created.ax, scheme.slots);
   const bool closed = m.dos.close(created.ax).ok();
   bool ok = written.ok() && written.ax == scheme.slots.size() && closed;
+  // A read-only TAM.PAL is not replaced: DOS's create would refuse it too, and no dialog
+  // here asks about it.
   if (ok) ok = fileops::put_file_in_place(m, temp, path).ok();
   if (!ok) m.dos.remove(temp);
   return ok;
@@ -91,12 +99,13 @@ constexpr std::string_view kSamplePath = "D:\\TORV\\SOFTWARE";
 
 struct Editor {
   ManagerState& s;
+  const ColourSamples& samples;
   ui::Toolkit& tk;
   std::size_t item = 0;
   Group shown = Group::None;      // the group whose sample is on the screen
   std::vector<uint16_t> behind;   // the screen behind a sample box
 
-  explicit Editor(ManagerState& st) : s(st), tk(st.tk) {}
+  Editor(ManagerState& st, const ColourSamples& with) : s(st), samples(with), tk(st.tk) {}
 
   uint8_t slot(uint8_t n) const { return s.scheme[n]; }
   void desktop(uint8_t row, uint8_t first, uint8_t last) {
@@ -233,8 +242,8 @@ struct Editor {
           }
         break;
       case Group::Buttons:
-        for (int i = 1; i <= 16; ++i) draw_button(s, i);
-        highlight_button(s, 19, 23);  // the Set Environ button, highlighted
+        draw_all_buttons(s);
+        highlight_button(s, button_running(colour_scheme_editor));  // this editor's own button
         break;
       case Group::Path:
         draw_path_line(s);
@@ -286,7 +295,7 @@ struct Editor {
         break;
       case Group::FileFind:
         apply_find_derived_colours(s.scheme);
-        find::draw_sample_window(s);
+        if (samples.file_find) samples.file_find(s);
         break;
       case Group::None: break;
     }
@@ -407,8 +416,6 @@ struct Editor {
 
 }  // namespace
 
-void edit_colour_scheme(ManagerState& s) { Editor(s).run(); }
-
-void colour_scheme_editor(ManagerState& s) { edit_colour_scheme(s); }
+void edit_colour_scheme(ManagerState& s, const ColourSamples& samples) { Editor(s, samples).run(); }
 
 }  // namespace manager

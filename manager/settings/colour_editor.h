@@ -9,8 +9,15 @@
 
 namespace manager {
 
+// The samples of screens the editor shows but does not own, each drawn over the screen
+// in the current colours without saving what lies under it; the shell, which knows every
+// screen, hands them in. A sample left null is not drawn.
+struct ColourSamples {
+  void (*file_find)(ManagerState&) = nullptr;  // the File Find window
+};
+
 // The editor; returns on Esc with the derived colours applied.
-void edit_colour_scheme(ManagerState& s);
+void edit_colour_scheme(ManagerState& s, const ColourSamples& samples);
 
 // Keeps the colours that follow others consistent: the selected rows, the insertion marker
 // and the cursor bar follow the box text's background; the File Find texts follow the

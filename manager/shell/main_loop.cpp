@@ -1,5 +1,5 @@
-// The main loop: the focus between the left box, the buttons and the right box; the
-// buttons with their preconditions; Clear; opening a drive or directory.
+// The main loop: the focus between the left box, the buttons and the right box; running a
+// button; the buttons the shell runs itself; opening a drive or directory.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,37 +9,19 @@
 #include "manager/boxes/rows.h"
 #include "manager/core/commands.h"
 #include "manager/core/dos_files.h"
+#include "manager/find/find.h"
+#include "manager/settings/colour_editor.h"
 #include "manager/shell/shell.h"
-#include "shared/ui/notices.h"
 
 namespace manager {
 
-const std::array<CommandButton, 16> kButtons = {{
-    {"   Add to   ", 5, 23},  {"MovRen File ", 7, 23},  {"Delete File ", 9, 23},
-    {"Select/Desel", 11, 23}, {"   Filter   ", 13, 23}, {" Help/Info  ", 15, 23},
-    {"  Options   ", 17, 23}, {"Set Environ ", 19, 23}, {" Load Batch ", 5, 41},
-    {" Save Batch ", 7, 41},  {"   Insert   ", 9, 41},  {"Select/Desel", 11, 41},
-    {" Find Files ", 13, 41}, {"  Preview   ", 15, 41}, {"   Clear    ", 17, 41},
-    {"Exit Program", 19, 41},
-}};
-
 namespace {
 
-int button_index(bool right_column, uint8_t row) {
-  return (row - 5) / 2 + 1 + (right_column ? 8 : 0);
-}
-bool in_right_column(const FocusState& f) { return f.button > 8; }
-
-void focus_button(ManagerState& s, int index) {
-  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
-  s.focus.button = static_cast<uint8_t>(index);
-  s.focus.button_row = b.row;
-  highlight_button(s, b.row, b.column);
-}
+bool in_right_column(int index) { return button_column(index) == outer_button_column(+1); }
 
 void pointer_to_button(ManagerState& s, int index) {
   if (!s.input().mouse.present) return;
-  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
+  const CommandButton& b = button(index);
   s.input().move_pointer(static_cast<uint16_t>((b.column + 6) * 8), static_cast<uint16_t>(b.row * 8));
 }
 
@@ -57,11 +39,10 @@ void enter_box(ManagerState& s, BoxSide side, uint8_t screen_row) {
 }
 
 // Out of a box with Right (left box) or Left (right box): the button in the column last
-// focused whose row is the cursor's, or the one above when the cursor is on an even row.
+// focused whose row is the cursor's, or the nearest one above it.
 void leave_box(ManagerState& s, const FileBox& box) {
-  uint8_t row = static_cast<uint8_t>(6 + box.cursor_line);
-  if (row % 2 == 0) --row;
-  const int index = button_index(in_right_column(s.focus), row);
+  const uint8_t row = static_cast<uint8_t>(6 + box.cursor_line);
+  const int index = button_in_column(button_column(s.focus.button), row);
   s.focus.zone = FocusZone::Buttons;
   focus_button(s, index);
   pointer_to_button(s, index);
@@ -75,48 +56,31 @@ FocusZone zone_of_pointer(const ui::MouseReading& r) {
 
 // The keyboard's moves on the button panel. Returns true when the key was one of them.
 bool button_key(ManagerState& s, uint16_t key) {
-  const bool right = in_right_column(s.focus);
-  const uint8_t row = s.focus.button ? s.focus.button_row : 5;
+  const int at = s.focus.button;
   int target = 0;
   switch (key) {
-    case ui::key::kUp:
-      if (s.focus.button == 0) target = 1;
-      else if (row > 5) target = button_index(right, static_cast<uint8_t>(row - 2));
-      else target = s.focus.button;
-      break;
-    case ui::key::kDown:
-      if (s.focus.button == 0) target = 1;
-      else if (row < 19) target = button_index(right, static_cast<uint8_t>(row + 2));
-      else target = s.focus.button;
-      break;
+    case ui::key::kUp: target = button_above_below(at, -1); break;
+    case ui::key::kDown: target = button_above_below(at, +1); break;
     case ui::key::kHome:
-    case ui::key::kPgUp:
-      target = button_index(right, 5);
-      break;
+    case ui::key::kPgUp: target = button_column_end(at, -1); break;
     case ui::key::kEnd:
-    case ui::key::kPgDn:
-      target = button_index(right, 19);
-      break;
+    case ui::key::kPgDn: target = button_column_end(at, +1); break;
     case ui::key::kLeft:
-      if (right) {
-        target = button_index(false, row);
-      } else {
-        enter_box(s, BoxSide::Left, row);
+    case ui::key::kRight: {
+      const int side = key == ui::key::kLeft ? -1 : +1;
+      target = button_beside(at, side);
+      if (target == 0) {
+        // Past the outermost column: into the box on that side, at the button's row.
+        enter_box(s, side < 0 ? BoxSide::Left : BoxSide::Right,
+                  at ? s.focus.button_row : button(button_column_end(0, -1)).row);
         return true;
       }
       break;
-    case ui::key::kRight:
-      if (!right) {
-        target = button_index(true, row);
-      } else {
-        enter_box(s, BoxSide::Right, row);
-        return true;
-      }
-      break;
+    }
     default:
       return false;
   }
-  if (target >= 1 && target <= 16) {
+  if (target >= 1 && target <= kButtonCount) {
     focus_button(s, target);
     pointer_to_button(s, target);
   }
@@ -125,7 +89,7 @@ bool button_key(ManagerState& s, uint16_t key) {
 
 bool options_panel_has_input(ManagerState& s, const ui::MouseReading* r) {
   if (!s.focus.options_panel_open) return false;
-  const bool right_column = s.focus.zone == FocusZone::Buttons && in_right_column(s.focus);
+  const bool right_column = s.focus.zone == FocusZone::Buttons && in_right_column(s.focus.button);
   if (!right_column) return true;
   return r && r->x <= 298;
 }
@@ -150,7 +114,7 @@ void button_panel(ManagerState& s) {
       // does on the open screen; the panel keeps everything else.
       if (mouse && r.x > 298 && r.buttons == 0 && !key) {
         const int under = button_at(r.row(), r.column());
-        if (under > 8) {
+        if (under && in_right_column(under)) {
           s.focus.zone = FocusZone::Buttons;
           focus_button(s, under);
           continue;
@@ -208,59 +172,6 @@ void button_panel(ManagerState& s) {
 }
 }  // namespace
 
-int button_at(uint8_t row, uint8_t column) {
-  if (row < 5 || row > 19 || (row - 5) % 2 != 0) return 0;
-  if (column >= 23 && column <= 36) return button_index(false, row);
-  if (column >= 41 && column <= 54) return button_index(true, row);
-  return 0;
-}
-
-void highlight_button(ManagerState& s, uint8_t row, uint8_t column) {
-  if (s.focus.highlighted_row == row && s.focus.highlighted_column == column) return;
-  unhighlight_button(s);
-  const uint8_t hi = s.scheme[ui::slot::kButtonHiEnds];
-  {
-    PointerHidden ph(s);
-    s.tk.write_cell(row, column, hi, 0xDD);
-    s.tk.write_cell(row, static_cast<uint8_t>(column + 13), hi, 0xDE);
-  }
-  s.focus.highlighted_row = row;
-  s.focus.highlighted_column = column;
-}
-
-void unhighlight_button(ManagerState& s) {
-  if (s.focus.highlighted_row == 0) return;
-  const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
-  {
-    PointerHidden ph(s);
-    s.tk.write_cell(s.focus.highlighted_row, s.focus.highlighted_column, ends, 0xDD);
-    s.tk.write_cell(s.focus.highlighted_row, static_cast<uint8_t>(s.focus.highlighted_column + 13),
-                    ends, 0xDE);
-  }
-  s.focus.highlighted_row = 0;
-  s.focus.highlighted_column = 0;
-}
-
-namespace {
-bool left_selected(ManagerState& s, bool tone) {
-  if (!s.left_box.selection.empty()) return true;
-  if (tone) ui::error_tone(s.m);
-  ui::show_notice(s.tk, ui::Notice::NothingSelectedLeft);
-  return false;
-}
-bool right_selected(ManagerState& s) {
-  if (!s.right_box.selection.empty()) return true;
-  ui::error_tone(s.m);
-  ui::show_notice(s.tk, ui::Notice::NothingSelectedRight);
-  return false;
-}
-bool right_has_room(ManagerState& s, bool tone) {
-  if (batch_row_count(s) < kMaxBatchRows) return true;
-  if (tone) ui::error_tone(s.m);
-  ui::show_notice(s.tk, ui::Notice::RightBoxFull);
-  return false;
-}
-
 void load_selected_batches(ManagerState& s) {
   s.tk.show_wait_box();
   std::string dir = current_directory_path(s.m);
@@ -280,69 +191,25 @@ void load_selected_batches(ManagerState& s) {
   draw_rows(s, s.left_box);
   redraw_box(s, s.right_box);
 }
-}  // namespace
+
+void colour_scheme_editor(ManagerState& s) {
+  edit_colour_scheme(s, {.file_find = find::draw_sample_window});
+}
+
+void start_insert_mode(ManagerState& s) {
+  s.focus.insert_mode = true;
+  const PointerHidden ph(s);
+  draw_insert_marker(s);
+}
+
+void exit_program(ManagerState& s) { exit_manager(s, 0); }
 
 void dispatch_button(ManagerState& s, int index) {
-  if (index < 1 || index > 16) return;
+  if (index < 1 || index > kButtonCount) return;
   focus_button(s, index);
   s.input().wait_buttons_released();
-  switch (index) {
-    case 1:
-      if (right_has_room(s, false) && left_selected(s, true)) add_to_batch(s);
-      break;
-    case 2:
-      if (left_selected(s, true)) move_rename_files(s);
-      break;
-    case 3:
-      if (left_selected(s, true)) delete_files(s);
-      break;
-    case 4:
-      select_deselect_dialog(s, BoxSide::Left);
-      break;
-    case 5:
-      file_filter_dialog(s);
-      break;
-    case 6:
-      help_pages(s);
-      break;
-    case 7:
-      if (right_selected(s)) open_options_panel(s);
-      break;
-    case 8:
-      colour_scheme_editor(s);
-      break;
-    case 9:
-      if (right_has_room(s, true) && left_selected(s, true)) load_selected_batches(s);
-      break;
-    case 10:
-      if (right_selected(s)) save_batch(s);
-      break;
-    case 11:
-      if (right_selected(s)) {
-        s.focus.insert_mode = true;
-        const PointerHidden ph(s);
-        draw_insert_marker(s);
-      }
-      break;
-    case 12:
-      select_deselect_dialog(s, BoxSide::Right);
-      break;
-    case 13:
-      if (s.focus.options_panel_open) options_panel_restart(s);
-      find_files(s);
-      break;
-    case 14:
-      if (right_selected(s)) {
-        if (s.start.memory_warning_given) ui::show_notice(s.tk, ui::Notice::LowMemory);
-        else preview(s);
-      }
-      break;
-    case 15:
-      if (right_selected(s)) clear_batch_selection(s);
-      break;
-    case 16:
-      exit_manager(s, 0);
-  }
+  const CommandButton& b = button(index);
+  if (!b.ready || b.ready(s)) b.run(s);
   s.focus.enter_latch = false;
   s.input().wait_buttons_released();
 }

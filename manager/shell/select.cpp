@@ -9,6 +9,8 @@
 #include "manager/boxes/rows.h"
 #include "manager/core/commands.h"
 #include "manager/core/dos_files.h"
+#include "platform/dos/dos_names.h"
+#include "shared/formats/picture_types.h"
 #include "shared/ui/notices.h"
 
 namespace manager {
@@ -18,7 +20,7 @@ namespace manager {
 namespace {
 bool same_letter(uint8_t e, uint8_t p) {
   // A pattern in upper case also matches the lower-case names of files.
-  return e == p || (e >= 'a' && e <= 'z' && e - 0x20 == p);
+  return e == p || pc::dosname::to_upper(static_cast<char>(e)) == static_cast<char>(p);
 }
 
 // The extension compare after a dot: three positions of letters, "?" or a closing "*".
@@ -119,21 +121,20 @@ bool pattern_matches(std::string_view pattern, std::string_view name_column) {
 }
 
 bool matches_type(const FileEntry& row, int type) {
-  if (type < 2 || type > 6) return false;
-  const std::string_view t = kPictureTypes.substr(static_cast<std::size_t>(3 * (type - 2)), 3);
+  // Type 1 is All; the picture types follow in the table's order.
+  if (type < 2 || static_cast<std::size_t>(type - 2) >= formats::kPictureTypes.size()) return false;
+  const std::string_view t = formats::kPictureTypes[static_cast<std::size_t>(type - 2)].extension;
   const std::string_view ext = extension_of(row);
   for (std::size_t i = 0; i < 3; ++i) {
-    const uint8_t e = static_cast<uint8_t>(ext[i]);
-    const uint8_t c = static_cast<uint8_t>(t[i]);
-    if (e != c && e != c - 0x20) return false;
+    if (ext[i] != t[i] && ext[i] != pc::dosname::to_lower(t[i])) return false;
   }
   return true;
 }
 
 bool is_picture_row(const FileEntry& row) {
   const std::string_view ext = extension_of(row);
-  for (std::size_t k = 0; k < 5; ++k)
-    if (ext == kPictureTypes.substr(3 * k, 3)) return true;
+  for (const formats::PictureType& t : formats::kPictureTypes)
+    if (ext == pc::dosname::to_lower(t.extension)) return true;
   return false;
 }
 
@@ -296,8 +297,9 @@ int choose_select_mode(ManagerState& s, BoxSide side) {
 
 int choose_type(ManagerState& s, BoxSide side, SelectMode mode) {
   const bool right = side == BoxSide::Right;
-  const std::vector<std::string> lines = {"    All    ", "    GIF    ", "    PCX    ", "    PCC    ",
-                                          "    TIF    ", "    EPS    ", "    Set    "};
+  std::vector<std::string> lines = {"    All    "};
+  for (const formats::PictureType& t : formats::kPictureTypes) lines.push_back("    " + std::string(t.extension) + "    ");
+  lines.emplace_back("    Set    ");
   ui::MessageText block = {std::string(11, ' '), " "};
   block.insert(block.end(), lines.begin(), lines.end());
   s.input().hide_pointer();
@@ -338,7 +340,8 @@ void select_deselect_dialog(ManagerState& s, BoxSide side) {
   const SelectMode mode = mode_choice == 0 ? SelectMode::Select : SelectMode::Deselect;
   const int type = choose_type(s, side, mode);
   if (type < 0) return;
-  if (type == 7) {
+  // All, one line per picture type, then Set.
+  if (type == static_cast<int>(formats::kPictureTypes.size()) + 2) {
     std::string pattern;
     if (!edit_pattern(s, side, mode, pattern)) return;
     select_by_pattern(s, box, mode, pattern);

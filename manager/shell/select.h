@@ -10,14 +10,11 @@ namespace manager {
 
 enum class SelectMode : uint8_t { Select, Deselect };
 
-// The five picture extensions in the order of the type dialog (GIF, PCX, PCC, TIF, EPS).
-inline constexpr std::string_view kPictureTypes = "gifpcxpcctifeps";
-
 // The wildcard test of a pattern (up to its NUL) against a row's 12-character name column.
 bool pattern_matches(std::string_view pattern, std::string_view name_column);
 // A row's extension columns against type 2-6, in either case.
 bool matches_type(const FileEntry& row, int type);
-// The extension test of Add to: exactly one of the five, in lower case.
+// The extension test of Add to: exactly one of the picture types', in lower case.
 bool is_picture_row(const FileEntry& row);
 
 void select_by_type(ManagerState& s, FileBox& box, SelectMode mode, int type);

@@ -7,7 +7,7 @@
 
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
 #include "manager/settings/mouse_hand.h"
 #include "shared/ui/input.h"
 #include "shared/ui/notices.h"
@@ -164,16 +164,6 @@ void start_up(ManagerState& s) {
   read_directory(s);
 }
 
-void draw_button(ManagerState& s, int index) {
-  if (index < 1 || index > 16) return;
-  const CommandButton& b = kButtons[static_cast<std::size_t>(index - 1)];
-  const uint8_t ends = s.scheme[ui::slot::kButtonEnds];
-  PointerHidden ph(s);
-  s.tk.write_cell(b.row, b.column, ends, 0xDD);
-  s.tk.write_text(b.row, static_cast<uint8_t>(b.column + 1), s.scheme[ui::slot::kButtonText], b.label);
-  s.tk.write_cell(b.row, static_cast<uint8_t>(b.column + 13), ends, 0xDE);
-}
-
 void draw_main_screen(ManagerState& s) {
   {
     const PointerHidden ph(s);
@@ -181,14 +171,15 @@ void draw_main_screen(ManagerState& s) {
     for (uint8_t r = 0; r < 25; ++r)
       for (uint8_t c = 0; c < 80; ++c) s.tk.write_cell(r, c, desk, kDesktop);
     s.m.video.set_cursor_shape(0x2000);
+    // The batch is empty and the right box has not been entered: frame, shadow and a
+    // cleared interior, without a cursor bar on its first row.
     draw_box_frame(s, s.right_box, true);
-    draw_rows(s, s.right_box);
     s.tk.write_text(0, 0, s.scheme[ui::slot::kTitleBar], kTitle);
     s.tk.write_text(0, 42, s.scheme[ui::slot::kTitleBar], kNoticeLine);
     draw_path_line(s);
     draw_box_frame(s, s.left_box, true);
     draw_rows(s, s.left_box);
-    for (int i = 1; i <= 16; ++i) draw_button(s, i);
+    draw_all_buttons(s);
   }
   set_main_pointer_limits(s);
   s.screen_drawn = true;

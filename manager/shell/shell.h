@@ -1,25 +1,14 @@
 #pragma once
 // The manager's top level: start-up, the main screen, the main loop with the focus moving
-// between the two boxes and the sixteen buttons, the buttons' preconditions, Clear, opening
-// drives and directories, and the exit that gives back the starting drive, directory and
-// screen.
-#include <array>
+// between the two boxes and the command buttons, the buttons the shell runs itself (Clear,
+// Insert, Load Batch over the selection, Exit Program), opening drives and directories, and
+// the exit that gives back the starting drive, directory and screen.
 #include <cstdint>
 #include <string_view>
 
-#include "manager/core/state.h"
+#include "manager/core/buttons.h"
 
 namespace manager {
-
-struct CommandButton {
-  std::string_view label;  // 12 characters
-  uint8_t row = 0;
-  uint8_t column = 0;
-};
-extern const std::array<CommandButton, 16> kButtons;
-
-// Button index 1-16 at a screen cell, 0 when none is there.
-int button_at(uint8_t row, uint8_t column);
 
 // The whole run; never returns (every way out ends the process through DOS).
 [[noreturn]] void run_manager(ManagerState& s);
@@ -33,21 +22,20 @@ inline constexpr uint8_t kExitTerminated = 5;
 enum class FatalReason : uint8_t { Display, Memory };
 [[noreturn]] void fatal_stop(ManagerState& s, FatalReason why);
 
-// Start-up up to the first drawing of the screen (steps 1-16); returns for the drawing.
+// Start-up up to the first drawing of the screen: the DOS version, the display probe, the
+// text mode, the colours from TAM.PAL, the start drive and directory, the memory check, the
+// search for the viewer, the critical-error window, the mouse and the first reading of the
+// directory. Returns for the drawing.
 void start_up(ManagerState& s);
 // The one-time drawing of the main screen.
 void draw_main_screen(ManagerState& s);
 // The main loop; never returns.
 [[noreturn]] void main_loop(ManagerState& s);
 
-void draw_button(ManagerState& s, int index);
-void highlight_button(ManagerState& s, uint8_t row, uint8_t column);
-void unhighlight_button(ManagerState& s);
-// Runs button `index` (1-16) with its preconditions; then clears the Enter latch.
+// Runs button `index` (core/buttons.h) when what it needs is there; then clears the Enter
+// latch.
 void dispatch_button(ManagerState& s, int index);
 // Enter on a drive, ".." or directory row of the left box.
 void open_left_entry(ManagerState& s);
-// Button 15: removes the selected entries from the batch.
-void clear_batch_selection(ManagerState& s);
 
 }  // namespace manager

@@ -197,6 +197,11 @@ class Dos {
   DosResult get_attributes(std::string_view path);                   // 4300h: AX = CX
   DosResult set_attributes(std::string_view path, uint16_t attributes);  // 4301h
   DosResult create_new(std::string_view path, uint16_t attributes);  // 5Bh
+  // 68h: commits an open file: its data and its directory entry reach the disk (the host
+  // file and the folder it now lies in are synced), so a program may delete the only
+  // other copy afterwards. Error 6 for a bad handle; a device or a built-in program's file
+  // has nothing to commit.
+  DosResult commit(uint16_t handle);
   // 5700h: the date (DX) and time (CX) of an open file in the packed form of the find
   // record: the last write, or what 5701h set. A device answers the current date and time
   // (the host's clock, as files written now are stamped); error 6 for a bad handle.

@@ -11,10 +11,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -95,7 +97,7 @@ std::string DosPath::text() const {
 
 std::string Resolved::host_path() const {
   if (path.parts.empty()) return host_dir;
-  const std::string name = entry ? entry->host_name : dosname::to_lower(path.parts.back());
+  const std::string& name = entry ? entry->host_name : new_host_name;
   return host_dir + "/" + name;
 }
 
@@ -239,6 +241,7 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
     }
     p.parts.push_back(std::move(n));
   }
+  p.last_is_folder = !p.parts.empty() && (comps.back().empty() || comps.back() == "." || comps.back() == "..");
   // DOS keeps a directory's path in 64 bytes ("PICS\OLD" and its NUL after "C:\"), so a
   // longer one cannot be named. This also bounds a walk through a host link that leads
   // back up into its own mount.
@@ -462,6 +465,23 @@ std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const Do
   return host;
 }
 
+namespace {
+
+bool host_entry_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string host_name_for_new(Dos::State& s, const std::string& host_dir,
+                              const std::string& dos_name) {
+  if (auto folder = s.vacated.find(host_dir); folder != s.vacated.end())
+    if (auto it = folder->second.find(dos_name); it != folder->second.end())
+      if (!host_entry_exists(host_dir + "/" + it->second)) return it->second;
+  return dosname::to_lower(dos_name);
+}
+
+}  // namespace
+
 std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path,
                                 uint16_t function_ax, uint16_t& error, bool wildcards_in_last) {
   auto p = parse_path(m, s, path, wildcards_in_last, error);
@@ -478,21 +498,28 @@ std::optional<Resolved> resolve(Machine& m, Dos::State& s, std::string_view path
   if (!host) return std::nullopt;
   r.host_dir = *host;
   r.dos_dir = dir.text();
-  if (!p->parts.empty()) r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+  if (!p->parts.empty()) {
+    r.entry = lookup_entry(m, s, r.host_dir, r.dos_dir, p->parts.back());
+    if (!r.entry) r.new_host_name = host_name_for_new(s, r.host_dir, p->parts.back());
+  }
+  // "C:\PICS\RO.PCX\" names no file: the empty part after the name is not skipped over
+  // into naming the file itself.
+  if (p->last_is_folder && (!r.entry || !r.entry->directory)) {
+    error = kPathNotFound;
+    return std::nullopt;
+  }
   return r;
 }
 
 namespace {
 
-// The DOS path of a host path inside a drive's folder, each folder named as DOS lists it.
-std::optional<DosPath> dos_path_below(Dos::State& s, uint8_t drive,
-                                      const std::string& root, const std::string& real_root,
-                                      const std::string& real) {
+// The DOS path of a host path below a drive's root ("/PICS/A.GIF", "" for the root), each
+// folder named as DOS lists it.
+std::optional<DosPath> dos_path_below(Dos::State& s, uint8_t drive, const std::string& root,
+                                      const std::string& rest) {
   DosPath out;
   out.drive = drive;
   std::string host = root;
-  const size_t skip = real_root == "/" ? 1 : real_root.size() + 1;
-  const std::string rest = real.size() > real_root.size() ? real.substr(skip) : std::string{};
   size_t at = 0;
   while (at < rest.size()) {
     const size_t slash = rest.find('/', at);
@@ -509,6 +536,99 @@ std::optional<DosPath> dos_path_below(Dos::State& s, uint8_t drive,
     host += "/" + component;
   }
   return out;
+}
+
+// A host object as the host knows it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> file_id(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// A folder on the way to a real path: the folder, and how long its path is in that path
+// ("/" counts as 0, so what follows it keeps its leading '/').
+struct PathStep {
+  FileId id;
+  size_t length = 0;
+};
+
+std::vector<PathStep> path_steps(const std::string& real) {
+  std::vector<PathStep> steps;
+  size_t end = 0;
+  for (;;) {
+    const std::string prefix = end == 0 ? std::string("/") : real.substr(0, end);
+    if (auto id = file_id(prefix)) steps.push_back(PathStep{*id, end});
+    if (end >= real.size()) break;
+    end = real.find('/', end + 1);
+    if (end == std::string::npos) end = real.size();
+  }
+  return steps;
+}
+
+// Where a real path lies inside its file system: the mounted device and the path from the
+// file system's own root, whichever mount reaches it. A folder bound elsewhere, or a disk
+// mounted twice, gives the same answer through every mount.
+struct FileSystemPath {
+  dev_t device = 0;
+  std::string path;
+};
+
+// A field of /proc/self/mountinfo with its octal escapes (\040 for a blank) undone.
+std::string unescape_mount_field(std::string_view f) {
+  std::string out;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == '\\' && i + 3 < f.size() && f[i + 1] >= '0' && f[i + 1] <= '3' &&
+        f[i + 2] >= '0' && f[i + 2] <= '7' && f[i + 3] >= '0' && f[i + 3] <= '7') {
+      out += static_cast<char>((f[i + 1] - '0') * 64 + (f[i + 2] - '0') * 8 + (f[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += f[i];
+    }
+  }
+  return out;
+}
+
+std::optional<FileSystemPath> file_system_path(const std::string& real) {
+  FILE* f = std::fopen("/proc/self/mountinfo", "re");
+  if (!f) return std::nullopt;
+  std::optional<FileSystemPath> best;
+  size_t best_length = 0;
+  char* line = nullptr;
+  size_t capacity = 0;
+  while (::getline(&line, &capacity, f) > 0) {
+    // id parent major:minor root mount-point ...
+    std::string_view l(line);
+    std::vector<std::string_view> fields;
+    size_t at = 0;
+    while (fields.size() < 5 && at < l.size()) {
+      const size_t space = l.find_first_of(" \n", at);
+      const size_t stop = space == std::string_view::npos ? l.size() : space;
+      fields.push_back(l.substr(at, stop - at));
+      at = stop + 1;
+    }
+    if (fields.size() < 5) continue;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(std::string(fields[2]).c_str(), "%u:%u", &major, &minor) != 2) continue;
+    const std::string fs_root = unescape_mount_field(fields[3]);
+    const std::string point = unescape_mount_field(fields[4]);
+    if (!inside(point, real)) continue;
+    // The deepest mount point wins; of two on the same point the later one covers the other.
+    if (best && point.size() < best_length) continue;
+    const std::string rest = point == "/" ? real : real.substr(point.size());
+    std::string path = fs_root == "/" ? rest : fs_root + rest;
+    if (path.empty()) path = "/";
+    best = FileSystemPath{makedev(major, minor), std::move(path)};
+    best_length = point.size();
+  }
+  std::free(line);
+  std::fclose(f);
+  return best;
 }
 
 }  // namespace
@@ -528,15 +648,44 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
     }
   const auto real = real_path(full);
   if (!real) return std::nullopt;
-  // The lowest letter whose folder holds the host file names it: a folder mounted twice,
-  // a drive on a subfolder of another drive, a floppy whose disk is a mounted folder.
+  const auto object = file_id(*real);
+  if (!object) return std::nullopt;
+  // The host object, its folders up to "/" and where each one's file system puts them.
+  const std::vector<PathStep> chain = path_steps(*real);
+  std::optional<std::optional<FileSystemPath>> in_fs;  // read on first need
+  // The lowest letter whose folder holds the host object names it: a folder mounted twice
+  // (or bound under another name), a drive on a subfolder of another drive, a floppy whose
+  // disk is a mounted folder. The host decides which paths reach one object: device and
+  // inode of the drive's root against every folder on the object's way, else (for a bind
+  // mount, whose parent folders differ) the file system's own path of both, confirmed by
+  // device and inode of what the DOS path found reaches.
   for (uint8_t d = 0; d < 26; ++d) {
     if (!drive_exists(m, s, d)) continue;
     // A drive's root is already a real path (mounts and disks are resolved when set up).
     const std::string root = drive_root(m, s, d);
-    if (root.empty() || !inside(root, *real)) continue;
-    auto out = dos_path_below(s, d, root, root, *real);
+    if (root.empty()) continue;
+    const auto root_id = file_id(root);
+    if (!root_id) continue;
+    std::optional<std::string> below;
+    for (const PathStep& step : chain)
+      if (step.id == *root_id) {
+        below = real->substr(std::min(real->size(), step.length));
+        break;
+      }
+    if (!below) {
+      if (!in_fs) in_fs = file_system_path(*real);
+      if (!*in_fs) continue;
+      const auto root_in_fs = file_system_path(root);
+      if (!root_in_fs || (*in_fs)->device != root_in_fs->device) continue;
+      const std::string& mine = (*in_fs)->path;
+      const std::string& theirs = root_in_fs->path;
+      if (!inside(theirs, mine)) continue;
+      below = theirs == "/" ? mine : mine.substr(theirs.size());
+    }
+    auto out = dos_path_below(s, d, root, *below);
     if (!out) continue;
+    // The listings named the folders; the host confirms the path reaches the object.
+    if (file_id(root + *below) != object) continue;
     if (!last_exists && !p.parts.empty()) out->parts.push_back(p.parts.back());
     return out;
   }
@@ -548,7 +697,7 @@ std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p
 // ---- Dos: drives and directories ----
 
 DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions options) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'C' || letter > 'Z') return fail(*s_, kBadDrive);
   auto r = real_path(host_dir);
   if (!r || !is_directory(*r) || ::access(r->c_str(), R_OK | X_OK) != 0)
@@ -566,7 +715,7 @@ DosResult Dos::mount(char letter, const std::string& host_dir, MountOptions opti
 }
 
 DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return fail(*s_, kBadDrive);
   auto& budget = s_->drives[static_cast<size_t>(letter - 'A')].free_bytes;
   budget.reset();
@@ -575,7 +724,7 @@ DosResult Dos::set_free_kb(char letter, std::optional<uint32_t> kb) {
 }
 
 std::string Dos::host_dir_of(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  letter = dosname::to_upper(letter);
   if (letter < 'A' || letter > 'Z') return {};
   return drive_root(m_, *s_, static_cast<uint8_t>(letter - 'A'));
 }

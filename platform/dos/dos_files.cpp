@@ -234,6 +234,25 @@ DosResult Dos::close(uint16_t handle) {
   return {};
 }
 
+DosResult Dos::commit(uint16_t handle) {
+  m_.hw.activity.work();
+  begin_call(m_, *s_, 0x6800, handle);
+  OpenFile* f = handle_of(*s_, handle);
+  if (!f) return fail(*s_, kInvalidHandle);
+  if (f->device != kNoDevice || f->builtin || f->fd < 0) return {};
+  if (::fsync(f->fd) != 0 && errno != EINVAL) return fail(*s_, kWriteFault);
+  // The folder too: a file just created or renamed into it is found there after a crash.
+  const std::string folder = f->host_path.substr(0, f->host_path.rfind('/'));
+  const int dir = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    const int synced = ::fsync(dir);
+    const int why = errno;
+    ::close(dir);
+    if (synced != 0 && why != EINVAL) return fail(*s_, kWriteFault);
+  }
+  return {};
+}
+
 // ---- Date and time of an open file ----
 
 DosResult Dos::get_file_date_time(uint16_t handle, uint16_t& time, uint16_t& date) {
@@ -573,6 +592,8 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   if (!p) return fail(*s_, err == kFileNotFound ? kFileNotFound : kPathNotFound);
   if (p->parts.empty()) return fail(*s_, kNoMoreFiles);
   if (uint16_t e = ensure_ready(m_, *s_, p->drive, 2, false, 0x4E00)) return fail(*s_, e);
+  // "\" after a file's name: no folder of that name to search in.
+  if (p->last_is_folder && !resolve_directory(m_, *s_, *p, err)) return fail(*s_, kPathNotFound);
   const std::string fcb = dosname::fcb_pattern(p->parts.back());
   // A device's name is found in any directory that exists (how "IF EXIST DIR\NUL" tells
   // a directory is there), as the device itself: attribute 40h, no extension.

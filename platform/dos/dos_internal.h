@@ -78,6 +78,9 @@ void write_dos_tables(Machine& m, Dos::State& s);
 struct DosPath {
   uint8_t drive = 0;
   std::vector<std::string> parts;
+  // The last part was followed by "\" (or "." or ".."), so it names a folder: after a
+  // file's name that is "path not found", as on DOS.
+  bool last_is_folder = false;
   std::string text() const;  // "C:\PICS\A.GIF"
 };
 // Parses a path typed by a program. The last component may hold wildcards when asked.
@@ -104,6 +107,9 @@ struct Resolved {
   std::string host_dir;          // host directory holding the last component
   std::string dos_dir;           // its DOS path
   std::optional<DirEntry> entry; // the last component when it exists
+  // The host name a file created under the last component gets: the name of the file that
+  // was renamed away from it (while no host entry has taken it), else its lower-case form.
+  std::string new_host_name;
   std::string host_path() const; // host path of the entry (or of the name to create)
 };
 // Resolves every component but the last as a directory (kPathNotFound otherwise) and looks

@@ -8,13 +8,11 @@ namespace pc::dosname {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The characters of a host name part that may stand in an alias, upper-cased.
 std::string usable(std::string_view s) {
   std::string out;
   for (char c : s)
-    if (valid_char(c)) out.push_back(upper(c));
+    if (valid_char(c)) out.push_back(to_upper(c));
   return out;
 }
 
@@ -59,22 +57,24 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
   std::vector<std::string> names(sorted_host_names.size());
   std::unordered_set<std::string> taken;
   taken.reserve(sorted_host_names.size() * 2 + remembered.size());
-  // Genuine 8.3 names first, so that no alias can take a name a file really has.
-  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-    auto n = as_83(sorted_host_names[i]);
-    if (n && taken.insert(*n).second) names[i] = *n;
-  }
-  // Then the aliases handed out before, to the names that still hold them; the aliases of
-  // names that went stay taken.
+  // The aliases handed out before go first, to the names that still hold them: an alias
+  // in use keeps naming its file even when a name that really is 8.3 would now be free
+  // to take it, or a program working through a listing would act on another file than
+  // the one it chose. The aliases of names that went stay taken.
   if (!remembered.empty()) {
     for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-      if (!names[i].empty()) continue;
       auto it = remembered.find(sorted_host_names[i]);
       if (it != remembered.end() && taken.insert(it->second).second) names[i] = it->second;
     }
     std::unordered_set<std::string> present(sorted_host_names.begin(), sorted_host_names.end());
     for (const auto& [host, alias] : remembered)
       if (!present.contains(host)) taken.insert(alias);
+  }
+  // Then the genuine 8.3 names, so that no new alias can take a name a file really has.
+  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+    if (!names[i].empty()) continue;
+    auto n = as_83(sorted_host_names[i]);
+    if (n && taken.insert(*n).second) names[i] = *n;
   }
   // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
   // extension, and the prefix depends only on how many digits N has, so for each prefix and
@@ -139,7 +139,7 @@ std::string fcb_pattern(std::string_view pattern) {
         for (size_t j = i; j < width; ++j) out[at + j] = '?';
         return;
       }
-      out[at + i] = upper(part[i]);
+      out[at + i] = to_upper(part[i]);
     }
   };
   if (pattern == "." || pattern == "..") {
@@ -164,14 +164,13 @@ bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm) {
 
 std::string to_upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = to_upper(c);
   return out;
 }
 
 std::string to_lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : out) c = to_lower(c);
   return out;
 }
 

@@ -25,9 +25,10 @@ bool is_device_name(std::string_view name);
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names);
 // The same, for a folder whose aliases were handed out before: `remembered` maps host names
 // to the aliases they were shown under (names since gone included) and is brought up to
-// date. A name keeps its alias while the program runs, and the alias of a name that went is
-// never given to another, so a DOS name taken from a listing names the same file after the
-// folder changed (a delete of two aliased files must not hit a third).
+// date. A name keeps its alias while the program runs (even when a genuine 8.3 name would
+// now be free for it), and the alias of a name that went is never given to another, so a
+// DOS name taken from a listing names the same file after the folder changed (a delete of
+// two aliased files must not hit a third).
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
                                       std::unordered_map<std::string, std::string>& remembered);
 // The normalised DOS form of one typed path component ("readme.txt" -> "README.TXT";
@@ -44,7 +45,16 @@ std::string fcb_name(std::string_view name);
 bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm);
 
 // Upper and lower case of ASCII letters only: DOS folds no byte of 80h and above.
+constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
+// Whether two strings are equal when ASCII letters are folded.
+constexpr bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
 
 }  // namespace pc::dosname

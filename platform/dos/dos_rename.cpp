@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/dos/dos_internal.h"
 #include "platform/dos/dos_names.h"
@@ -83,6 +82,11 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
   }
   forget_listing(*s_, src->host_dir);
   forget_listing(*s_, dst->host_dir);
+  // The old name remembers whose it was: a file put back onto it (a replacement, or the
+  // old file rolled back) gets that host name again, its letter case included.
+  if (auto folder = s_->vacated.find(dst->host_dir); folder != s_->vacated.end())
+    folder->second.erase(dst->path.parts.back());
+  if (!src->entry->directory) s_->vacated[src->host_dir][src->path.parts.back()] = src->entry->host_name;
   // Attribute bits kept for the session and open files follow the file to its new name.
   if (auto it = s_->attribute_bits.find(old_host); it != s_->attribute_bits.end()) {
     const uint8_t bits = it->second;
@@ -96,18 +100,18 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
 
 namespace {
 
+// The lowest letter whose root is the same host folder as this drive's (device and inode),
+// for a path whose folders do not all exist yet.
 uint8_t canonical_drive(Machine& m, const Dos::State& s, uint8_t drive) {
   const std::string root = drive_root(m, s, drive);
-  if (root.empty()) return drive;
-  std::error_code ec;
-  const auto mine = std::filesystem::weakly_canonical(root, ec);
-  if (ec) return drive;
+  struct stat mine;
+  if (root.empty() || ::stat(root.c_str(), &mine) != 0) return drive;
   for (uint8_t d = 0; d < drive; ++d) {
     if (!drive_exists(m, s, d)) continue;
     const std::string other = drive_root(m, s, d);
-    if (other.empty()) continue;
-    const auto theirs = std::filesystem::weakly_canonical(other, ec);
-    if (!ec && theirs == mine) return d;
+    struct stat theirs;
+    if (other.empty() || ::stat(other.c_str(), &theirs) != 0) continue;
+    if (theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino) return d;
   }
   return drive;
 }

@@ -164,6 +164,10 @@ struct Dos::State {
   // Host folder -> host name -> the alias it was shown under, kept for the whole session
   // (unlike the listings), so an alias never moves to another file.
   std::unordered_map<std::string, std::unordered_map<std::string, std::string>> aliases;
+  // Host folder -> DOS name -> the host name of the file that last had that DOS name and
+  // was renamed away: a file renamed onto the name (a replacement put in place) takes that
+  // host name again, its letter case included, instead of a lower-case one.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> vacated;
   std::map<std::string, uint8_t> attribute_bits;  // host path -> hidden/system/archive
   uint16_t return_code = 0;
   bool echo = true;

@@ -33,6 +33,8 @@ bool write_beside(const std::string& path, std::string_view bytes, bool replace)
   mode_t mask = ::umask(0);
   ::umask(mask);
   ok = ok && ::fchmod(fd, 0666 & ~mask) == 0;
+  // On the disk before it takes the old file's place: a crash then leaves one or the other.
+  ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   int err = 0;
   if (ok && replace) {

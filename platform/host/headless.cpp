@@ -2,9 +2,10 @@
 
 #include <fstream>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/device_access.h"
 #include "platform/host/file_write.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 
@@ -16,10 +17,7 @@ constexpr int kUnreadKeyLimit = 64;
 constexpr int kHeldLooksBeforeIdle = 16;
 
 bool ends_with_txt(const std::string& p) {
-  if (p.size() < 4) return false;
-  std::string e = p.substr(p.size() - 4);
-  for (auto& c : e) c = static_cast<char>(c | 0x20);
-  return e == ".txt";
+  return p.size() >= 4 && dosname::same_folded(std::string_view(p).substr(p.size() - 4), ".txt");
 }
 
 // FNV-1a over what the monitor shows. Text modes are taken by their cells, cursor and
@@ -145,8 +143,13 @@ void HeadlessFrontend::answered(Hardware& hw, int script_line) {
   answer_time_ns_ += kAnswerTimeNs;
   if (hw.clock.mode() == TimeMode::Virtual &&
       hw.clock.now() + answer_time_ns_ >
-          static_cast<int64_t>(hw.config.virtual_time_cap_s) * Clock::kNsPerS)
+          static_cast<int64_t>(hw.config.virtual_time_cap_s) * Clock::kNsPerS) {
+    if (screenshot_only_done())
+      throw HostStop{0, "screenshot saved as " + screenshot_path_ +
+                            "; the program did not end on Esc before the virtual time limit, "
+                            "so the run ends there"};
     throw HostStop{4, "virtual time limit reached"};
+  }
 }
 
 void HeadlessFrontend::stop_waiting(Hardware& hw, const std::string& why) {
@@ -261,8 +264,9 @@ void HeadlessFrontend::on_idle(Hardware& hw, bool clock_was_read) {
       save_screen(screenshot_path_);
     } else if (answer_pending_ && screen_hash(hw) == screen_before_answer_) {
       // The program took the Esc and waits again at the same screen: it ignores Esc, and
-      // answering it again would go on for ever.
-      stop_waiting(hw, "the program ignores Esc");
+      // answering it again would go on for ever. The shot was the job, and it is done.
+      throw HostStop{0, "screenshot saved as " + screenshot_path_ +
+                            "; the program does not end on Esc, so the run ends there"};
     }
     answer_pending_ = true;
     screen_before_answer_ = screen_hash(hw);

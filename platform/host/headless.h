@@ -19,10 +19,13 @@
 // where the driver's pointer limits keep the pointer from going is no press (host_pointer.h).
 //
 // Ends of a run (HostStop statuses):
+//   0  a --screenshot run (no script) whose shot is written and whose program does not end
+//      on Esc: the Esc changed nothing on the screen (a screen that ignores Esc would
+//      otherwise be answered for ever), or the virtual time cap came first. The shot was
+//      the job; one line says it is saved and why the run ends there;
 //   3  the program waits for input that will not come: the script is used up and the
 //      program is idle without watching the clock (a timed wait watches the clock and so
-//      runs its course first), or the Esc a --screenshot run answers with changed nothing
-//      on the screen (a screen that ignores Esc would otherwise be answered for ever);
+//      runs its course first);
 //   4  the virtual time cap has passed (a run that never stops). Every answer the frontend
 //      gives counts kAnswerTimeNs towards the cap, so a program that takes answer after
 //      answer without ever waiting on the clock reaches it too;
@@ -82,6 +85,8 @@ class HeadlessFrontend : public Frontend {
   // Counts one answer towards the time cap and remembers the screen it was given at.
   void answered(Hardware& hw, int script_line);
   [[noreturn]] void stop_waiting(Hardware& hw, const std::string& why);
+  // A --screenshot run without a script whose shot is written: the run's job is done.
+  bool screenshot_only_done() const { return !have_script_ && screenshot_done_; }
 
   Machine& m_;
   std::vector<ScriptEvent> events_;

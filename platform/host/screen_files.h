@@ -27,7 +27,8 @@ std::string text_dump(const TextScreen& screen);
 // Only the characters part of text_dump (the first ROWS lines).
 std::string text_rows(const TextScreen& screen);
 
-// Writes the frame as an 8-bit RGB PNG. False (and nothing left behind) when it cannot.
+// Writes the frame as a PNG: 8-bit palette when it has at most 256 colours, 8-bit RGB
+// otherwise. False (and nothing left behind) when it cannot.
 bool write_png(const Frame& frame, const std::string& path);
 // The PNG file of a frame, in memory. Empty when the frame is empty.
 std::string png_bytes(const Frame& frame);

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/host/keymap.h"
+#include "platform/dos/dos_names.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 
@@ -31,13 +32,7 @@ bool parse_uint(std::string_view s, uint32_t max, uint32_t& out) {
 }
 
 bool ends_with(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a | 0x20);
-    if (a != suffix[i]) return false;
-  }
-  return true;
+  return s.size() >= suffix.size() && dosname::same_folded(s.substr(s.size() - suffix.size()), suffix);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/dos/dos_names.h"
 #include "platform/host/device_access.h"
-#include "platform/host/keymap.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 #include "platform/host/screen_files.h"
 
 namespace pc {
@@ -397,6 +397,7 @@ void TerminalFrontend::draw_graphics() {
     write_all(out);
   }
   graphics_shown_ = true;
+  drew_graphics_ = true;
   last_picture_ = std::move(p);
 }
 
@@ -413,8 +414,7 @@ void TerminalFrontend::curses_keys(const std::vector<CursesInput>& read) {
     if (!is_key && in.ch == 27) {
       const CursesInput* next = i + 1 < read.size() ? &read[i + 1] : nullptr;
       if (next && !next->is_key && next->ch > ' ' && next->ch < 127) {
-        const uint32_t c = next->ch >= 'A' && next->ch <= 'Z' ? next->ch | 0x20 : next->ch;
-        push_named(std::string("Alt-") + static_cast<char>(c));
+        push_named(std::string("Alt-") + dosname::to_lower(static_cast<char>(next->ch)));
         ++i;
         continue;
       }
@@ -434,6 +434,7 @@ void TerminalFrontend::curses_keys(const std::vector<CursesInput>& read) {
 void TerminalFrontend::read_input(int wait_ms) {
   timeout(wait_ms);
   std::vector<CursesInput> keys;
+  bool resized = false;
   for (;;) {
     wint_t ch = 0;
     int r = get_wch(&ch);
@@ -446,13 +447,27 @@ void TerminalFrontend::read_input(int wait_ms) {
       continue;
     }
     if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
-      last_picture_ = {};  // a graphics screen is laid out again for the new size
-      draw();
+      resized = true;
       continue;
     }
     keys.push_back(CursesInput{r == KEY_CODE_YES, static_cast<uint32_t>(ch)});
   }
+  if (resized) redraw_after_resize();
   curses_keys(keys);
+}
+
+void TerminalFrontend::redraw_after_resize() {
+  // Curses has taken the new size, and the next read of the keyboard repaints its own idea
+  // of the terminal (it marks the whole screen changed): blank where a picture is shown,
+  // since the half blocks are written behind its back. So curses paints now, while the
+  // picture is not there yet, and the picture is fitted to the new size and drawn whole
+  // after it; nothing is left for a later read to repaint.
+  if (graphics_shown_) {
+    erase();
+    refresh();
+  }
+  last_picture_ = {};
+  draw();
 }
 
 void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {

@@ -13,9 +13,9 @@
 // terminal or an ssh link sets the pace. These cells are written straight to the
 // terminal, outside curses, which takes over again when a text mode comes back.
 //
-// Keys come through the same name table as the window's (platform/host/keys.h): a curses
+// Keys come through the same name table as the window's (platform/host/key_words.h): a curses
 // key is named ("Up", "F5", "Ctrl-A", "Alt-X") and the name gives the BIOS key word.
-// They go to the BIOS buffer one at a time, as the program reads them (host_keys.h).
+// They go to the BIOS buffer one at a time, as the program reads them (key_feed.h).
 // Real time; an idle program sleeps in the terminal's input wait instead of spinning a core.
 //
 // A terminal smaller than a text screen shows its top left part; a line on the terminal's
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/host/frontend.h"
-#include "platform/host/host_keys.h"
+#include "platform/host/key_feed.h"
 #include "platform/host/host_pointer.h"
 #include "platform/machine.h"
 
@@ -89,7 +89,7 @@ class TerminalFrontend : public Frontend {
   // click seen once.
   void curses_mouse(int column, int row, unsigned long bstate);
   // The keys of one read of the terminal, as get_wch gave them (is_key: KEY_CODE_YES). They
-  // reach the BIOS buffer one at a time, as the program reads them (host_keys.h), so a
+  // reach the BIOS buffer one at a time, as the program reads them (key_feed.h), so a
   // paste or an ssh packet of keys arrives whole.
   struct CursesInput {
     bool is_key = false;
@@ -98,6 +98,8 @@ class TerminalFrontend : public Frontend {
   void curses_keys(const std::vector<CursesInput>& read);
   // Keys read from the terminal and not yet in the BIOS buffer.
   std::size_t keys_waiting() const { return keys_.waiting(); }
+  // Whether a graphics screen was drawn in half blocks during the run.
+  bool drew_graphics() const { return drew_graphics_; }
 
   void before_poll(Hardware& hw, PollKind kind) override;
   void on_idle(Hardware& hw, bool clock_was_read) override;
@@ -110,6 +112,7 @@ class TerminalFrontend : public Frontend {
   void draw_text(const TextScreen& s);
   void draw_graphics();
   void read_input(int wait_ms);
+  void redraw_after_resize();
   void push_named(const std::string& name);
   void mouse_report(int column, int row, uint8_t buttons);
   void close();
@@ -118,9 +121,10 @@ class TerminalFrontend : public Frontend {
   bool open_ = false;
   uint8_t host_buttons_ = 0;  // the terminal's mouse buttons down (mouse_button bits)
   HostPointer pointer_;
-  HostKeys keys_;
+  KeyFeed keys_;
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
+  bool drew_graphics_ = false;
   HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};

@@ -22,7 +22,8 @@ std::vector<std::string> window_module_paths() {
   if (ec || exe.empty()) return {kWindowModuleFile};  // the loader's own search, as a last try
   fs::path dir = exe.parent_path();
   return {(dir / kWindowModuleFile).string(),
-          (dir.parent_path() / "lib" / kWindowModuleFile).string()};
+          (dir.parent_path() / "lib" / kWindowModuleFile).string(),
+          (dir.parent_path() / "lib" / "pixoram" / kWindowModuleFile).string()};
 }
 
 std::unique_ptr<WindowHost> load_window_frontend(const std::vector<std::string>& paths,

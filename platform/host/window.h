@@ -50,8 +50,9 @@ inline constexpr const char* kWindowModuleFile = "libpt_window.so";
 inline constexpr const char* kWindowModuleEntry = "pt_make_window_frontend";
 using MakeWindowFrontend = WindowHost* (*)(Machine&, const WindowOptions&);
 
-// Where the module is looked for, in order: next to the executable, then in ../lib from
-// there (the build tree's and an installed tree's layout).
+// Where the module is looked for, in order: next to the executable, in ../lib from there
+// (the build tree's layout), then in ../lib/pixoram (where `make install` puts it, out of
+// the way of the shared libraries).
 std::vector<std::string> window_module_paths();
 
 // Loads the module from the first of paths that loads and makes a frontend. On failure

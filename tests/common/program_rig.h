@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "manager/shell/program.h"
+#include "platform/dos/dos_names.h"
 #include "platform/host/headless.h"
 #include "platform/host/screen_files.h"
 #include "platform/machine.h"
@@ -225,13 +226,7 @@ class Rig {
     while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
     return rel;
   }
-  static bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-        return false;
-    return true;
-  }
+  static bool same_name(const std::string& a, const std::string& b) { return pc::dosname::same_folded(a, b); }
   fs::path find(const std::string& rel) const {
     fs::path p = root_ / "C";
     for (const auto& part : fs::path(clean(rel))) {

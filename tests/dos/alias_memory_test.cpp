@@ -35,17 +35,31 @@ TEST_F(DosAliasMemory, DeletingAliasedFilesOneByOneHitsExactlyThoseFiles) {
   EXPECT_EQ(find_all("C:\\HOLIDA~2.GIF", 0), Names{"HOLIDA~2.GIF"});
 }
 
-TEST(DosNameMemory, FirstListingIsNumberedAsWithoutMemoryAndGenuineNamesStillWin) {
+TEST(DosNameMemory, FirstListingIsNumberedAsWithoutMemoryAndAnAliasInUseStays) {
   const std::vector<std::string> host{"holiday-aa.gif", "holiday-bb.gif", "x.gif"};
   std::unordered_map<std::string, std::string> remembered;
   EXPECT_EQ(pc::dosname::assign_names(host, remembered), pc::dosname::assign_names(host));
   EXPECT_EQ(remembered.size(), 2u);  // only aliases are remembered
-  // A host file that really is called HOLIDA~1.GIF takes that name; the aliased file moves.
+  // A host file that really is called HOLIDA~1.GIF appears: the alias in use keeps naming
+  // the file it was given to, and the newcomer gets an alias of its own.
   const std::vector<std::string> clash{"HOLIDA~1.GIF", "holiday-aa.gif", "holiday-bb.gif"};
   const auto names = pc::dosname::assign_names(clash, remembered);
-  EXPECT_EQ(names[0], "HOLIDA~1.GIF");
-  EXPECT_NE(names[1], "HOLIDA~1.GIF");
+  EXPECT_EQ(names[1], "HOLIDA~1.GIF");
   EXPECT_EQ(names[2], "HOLIDA~2.GIF");
+  EXPECT_NE(names[0], "HOLIDA~1.GIF");
+  EXPECT_NE(names[0], "HOLIDA~2.GIF");
+}
+
+TEST_F(DosAliasMemory, CaseTwinsKeepTheirAliasesWhileTheFirstIsDeleted) {
+  // UPPER.GIF, Upper.Gif and upper.gif show as UPPER.GIF, UPPER~1.GIF and UPPER~2.GIF; a
+  // delete (or a move) of all three, one by one by those names, must reach all three.
+  for (const char* n : {"UPPER.GIF", "Upper.Gif", "upper.gif"}) write_file(c / n, n);
+  ASSERT_EQ(find_all("C:\\UPPER*.GIF", 0), (Names{"UPPER.GIF", "UPPER~1.GIF", "UPPER~2.GIF"}));
+  for (const char* n : {"C:\\UPPER.GIF", "C:\\UPPER~1.GIF", "C:\\UPPER~2.GIF"})
+    EXPECT_TRUE(m.dos.remove(n).ok()) << n;
+  EXPECT_FALSE(fs::exists(c / "UPPER.GIF"));
+  EXPECT_FALSE(fs::exists(c / "Upper.Gif"));
+  EXPECT_FALSE(fs::exists(c / "upper.gif"));
 }
 
 }  // namespace

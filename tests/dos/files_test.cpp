@@ -223,7 +223,7 @@ TEST_F(DosFind, PathsAsTheProgramsBuildThem) {
     uint16_t error;  // 0: opens
   } cases[] = {
       {"C:\\PICS\\\\X.PCX", 0}, {"\\\\PICS\\X.PCX", 0}, {"README.", 0},
-      {"c:readme", 0},             {"PICS\\X.PCX\\", 0},   {"PICS\\PIC?.PCX", 2},
+      {"c:readme", 0},             {"PICS\\X.PCX\\", 3},   {"PICS\\PIC?.PCX", 2},
       {"NOSUCH\\X.PCX", 3},        {"Q:\\A.GIF", 3},         {"A:B:C", 3},
       {"A|B.GIF", 2},              {"\x82\xE9.GIF", 2},      {"", 2},
       {"CON", 0},                  {"C:", 2},                 {"VERYLONGNAME.GIFX", 2},
@@ -250,6 +250,39 @@ TEST_F(DosFind, PathsAsTheProgramsBuildThem) {
     EXPECT_TRUE(m.dos.change_directory(p).carry) << p;
     EXPECT_TRUE(m.dos.find_first(p + "\\*.*", 0x16).carry) << p;
   }
+}
+
+TEST_F(DosFind, ABackslashAfterAFileNameIsPathNotFound) {
+  // As on DOS, "X.PCX\" names a folder X.PCX; it is not the file with the "\" skipped
+  // over. (A folder keeps its trailing "\".)
+  ::chmod((c / "pics/x.pcx").c_str(), 0444);
+  for (const char* path : {"C:\\PICS\\X.PCX\\", "PICS\\X.PCX\\.", "PICS\\X.PCX/", "PICS\\NONE.PCX\\"}) {
+    EXPECT_EQ(m.dos.open(path, 0).ax, 3) << path;
+    EXPECT_EQ(m.dos.get_attributes(path).ax, 3) << path;
+    EXPECT_EQ(m.dos.set_attributes(path, 0x20).ax, 3) << path;
+    EXPECT_EQ(m.dos.find_first(path, 0x06).ax, 3) << path;
+    EXPECT_EQ(m.dos.create(path, 0).ax, 3) << path;
+    EXPECT_EQ(m.dos.create_new(path, 0).ax, 3) << path;
+    EXPECT_EQ(m.dos.remove(path).ax, 3) << path;
+  }
+  EXPECT_EQ(m.dos.get_attributes("C:\\PICS\\X.PCX").ax, 0x21);  // still read-only, still there
+  EXPECT_EQ(m.dos.get_attributes("C:\\PICS\\").ax, 0x10);
+  EXPECT_TRUE(m.dos.change_directory("PICS\\OLD\\").ok());
+}
+
+TEST_F(DosFind, CommitFile) {
+  // 68h syncs an open file (and its folder) to the disk; a bad handle is error 6, and the
+  // console has nothing to commit.
+  auto h = m.dos.create_new("C:\\PICS\\NEW.DAT", 0);
+  ASSERT_TRUE(h.ok());
+  const std::string text = "kept";
+  ASSERT_EQ(m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}).ax, 4);
+  EXPECT_TRUE(m.dos.commit(h.ax).ok());
+  EXPECT_EQ(read_file(c / "pics/new.dat"), "kept");
+  m.dos.close(h.ax);
+  EXPECT_EQ(m.dos.commit(h.ax).ax, 6);
+  EXPECT_EQ(m.dos.commit(19).ax, 6);
+  EXPECT_TRUE(m.dos.commit(1).ok());
 }
 
 TEST_F(DosFind, ReadOnlyAndHiddenAttributes) {

@@ -127,4 +127,19 @@ TEST(DosNames, TypedComponentsAreNormalisedOrRefused) {
   EXPECT_EQ(normalise_component(".x", false), "");
 }
 
+// DOS folds ASCII letters only: bytes of 80h and above (code page 437's accented letters)
+// and the punctuation next to the letters stay as they are.
+TEST(DosNames, CaseFoldingTouchesAsciiLettersOnly) {
+  EXPECT_EQ(to_upper(std::string_view("pic-1.gif")), "PIC-1.GIF");
+  EXPECT_EQ(to_lower(std::string_view("PIC-1.GIF")), "pic-1.gif");
+  for (const char c : {'@', '[', '`', '{', '\x81', '\x9A', '\xE1'}) {
+    EXPECT_EQ(to_upper(c), c);
+    EXPECT_EQ(to_lower(c), c);
+  }
+  EXPECT_TRUE(same_folded("Readme.TXT", "README.txt"));
+  EXPECT_FALSE(same_folded("a@", "A`"));  // 40h and 60h differ only in the bit that folds letters
+  EXPECT_FALSE(same_folded("\x81", "\x9A"));
+  EXPECT_FALSE(same_folded("ab", "abc"));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // Renaming and moving within a drive, and the resolved form of a path.
+#include "tests/common/bind_mount.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace dostest {
@@ -140,6 +141,30 @@ TEST_F(DosRename, TruenameNamesAFolderMountedTwiceByItsFirstLetter) {
   EXPECT_EQ(via_c, "C:\\SUB\\S.TXT");
   EXPECT_EQ(via_e, via_c);
   EXPECT_EQ(via_d, "D:\\SUB\\S.TXT");  // another folder keeps its own letter
+}
+
+TEST_F(DosRename, TruenameNamesAFolderBoundElsewhereByItsFirstLetter) {
+  // G: is a bind mount of C:\SUB: its host path resolves to another text than C:'s, yet
+  // it is the same folder, so every spelling of a file in it resolves to C:'s name.
+  TempDir g;
+  test_mounts::BindMount bind(c / "sub", g.path());
+  if (!bind.ok()) GTEST_SKIP() << bind.why();
+  ASSERT_TRUE(m.dos.mount('G', g.path()).ok());
+  struct Case {
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {"G:\\S.TXT", "C:\\SUB\\S.TXT"},        // a file that exists
+      {"g:\\new.txt", "C:\\SUB\\NEW.TXT"},    // a name to create there
+      {"G:\\DEEP", "C:\\SUB\\DEEP"},          // a folder below it
+      {"G:\\", "C:\\SUB"},                    // its root
+      {"C:\\SUB\\S.TXT", "C:\\SUB\\S.TXT"},   // the first letter keeps its names
+  };
+  for (const Case& k : cases) {
+    std::string got;
+    ASSERT_TRUE(m.dos.truename(k.path, got).ok()) << k.path;
+    EXPECT_EQ(got, k.resolved) << k.path;
+  }
 }
 
 pc::MachineConfig empty_floppy() {

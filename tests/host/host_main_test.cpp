@@ -27,7 +27,8 @@ struct Outcome {
 
 // A program that says what it was given: its command tail, and whether the file its first
 // word names opens ("OPEN=ok" or "OPEN=error N"); with /c whether it can be made
-// ("CREATE=ok" or "CREATE=error N"). With /e it prints two texts without a line end and
+// ("CREATE=ok" or "CREATE=error N"). With /k it ends at the first key, a Ctrl-C left in the
+// keyboard buffer. With /e it prints two texts without a line end and
 // moves the cursor between them. With /w it makes C:\PART.TMP, which it
 // removes again however it is left, and raises signal N (/wN), as a user's Ctrl-C in the
 // shell or a kill would.
@@ -54,6 +55,13 @@ class Probe : public Program {
       dos.print_string("ONE$");
       p.machine.video.set_cursor_position(0, 5, 0);
       dos.print_string("TWO$");
+    }
+    if (p.command_tail.find("/k") != std::string::npos) {
+      // Ends on a key, and leaves a Ctrl-C in the buffer as the viewer does.
+      while (!p.machine.bios.peek_key()) {
+      }
+      if ((*p.machine.bios.peek_key() & 0xFF) != 0x03) p.machine.bios.read_key();
+      return;
     }
     const size_t w = p.command_tail.find("/w");
     if (w == std::string::npos) return;
@@ -294,6 +302,36 @@ TEST_F(HostMain, HeadlessRunRepeatsTheProgramsLinesOnStandardError) {
   EXPECT_EQ(b.err,
             "probe: C:\\>PROBE X.GIF /e\nprobe: TAIL= X.GIF /e\nprobe: OPEN=error 2\nprobe: ONE\n"
             "probe: TWO\n");
+}
+
+// One Ctrl-C ends a list of files from the shell, whichever file it comes in, with status
+// 130 and a line that says so; other keys end one file each.
+TEST_F(HostMain, OneCtrlCEndsAListOfFiles) {
+  fs::current_path(dir_);
+  for (const char* f : {"a.gif", "b.gif", "c.gif"}) file(f, "GIF");
+  struct Case {
+    const char* script;
+    int status;
+    int runs;
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {"key Ctrl-C\n", 130, 1, "probe: Ctrl-C ended the list of 3 files after 1\n"},
+      {"key Space\nkey Ctrl-C\n", 130, 2, "probe: Ctrl-C ended the list of 3 files after 2\n"},
+      {"key Space\nkey Space\nkey Ctrl-C\n", 130, 3, "probe: Ctrl-C ended the list of 3 files after 3\n"},
+      {"key Space\nkey Space\nkey Space\n", 0, 3, "probe: OPEN=ok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome o = run_main({"--script=" + file("keys.scr", c.script), "a.gif", "b.gif", "c.gif", "/k"}, true);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    size_t runs = 0;
+    for (size_t at = o.out.find("TAIL="); at != std::string::npos; at = o.out.find("TAIL=", at + 1)) ++runs;
+    EXPECT_EQ(runs, static_cast<size_t>(c.runs)) << o.out;
+    const std::string last = c.last_line;
+    ASSERT_GE(o.err.size(), last.size()) << o.err;
+    EXPECT_EQ(o.err.substr(o.err.size() - last.size()), last) << o.err;
+  }
 }
 
 // A signal unwinds the running program, whose own cleanup runs, and the run ends with

@@ -305,12 +305,15 @@ TEST(HostIdle, RunsAtScreensThatIgnoreTheirAnswersEndByThemselves) {
     const char* says;
   };
   const Case cases[] = {
-      {"screenshot at a screen that ignores Esc", "", true, 4 * 3600, false, false, 3,
-       "the program ignores Esc at the text screen whose row 0 reads \"Other keys are ignored\""},
+      // The shot was the job: written, it ends the run with status 0 and says why there.
+      {"screenshot at a screen that ignores Esc", "", true, 4 * 3600, false, false, 0,
+       "screenshot saved as SHOT; the program does not end on Esc, so the run ends there"},
       {"screenshot at a screen that ignores Esc and watches the clock", "", true, 4 * 3600,
-       false, true, 3, "the program ignores Esc at the text screen"},
+       false, true, 0, "screenshot saved as SHOT; the program does not end on Esc"},
       {"screenshot at a screen that changes on every Esc, time cap", "", true, 60, true, false,
-       4, "virtual time limit reached"},
+       0, "screenshot saved as SHOT; the program did not end on Esc before the virtual time limit"},
+      {"script at a screen that changes on every key, time cap", "type " + std::string(700, 'a') + "\n",
+       false, 60, true, false, 4, "virtual time limit reached"},
       {"script whose last key changes nothing", "key a\nkey Esc\n", false, 4 * 3600, false,
        false, 3,
        "the script is used up and the program is waiting for input at the text screen whose "
@@ -335,13 +338,15 @@ TEST(HostIdle, RunsAtScreensThatIgnoreTheirAnswersEndByThemselves) {
       }
     });
     EXPECT_EQ(status, c.status);
-    EXPECT_NE(fe.stderr_text().find(c.says), std::string::npos) << fe.stderr_text();
+    std::string says = c.says;
+    if (auto at = says.find("SHOT"); at != std::string::npos) says.replace(at, 4, shot);
+    EXPECT_NE(fe.stderr_text().find(says), std::string::npos) << fe.stderr_text();
     EXPECT_EQ(std::count(fe.stderr_text().begin(), fe.stderr_text().end(), '\n'), 1);
     // One answer to see that it changed nothing; at the cap, an answer per tenth of a second.
-    if (c.status == 3 && c.screenshot) {
+    if (c.screenshot && !c.changes_screen) {
       EXPECT_EQ(answers, 1u);
     }
-    if (c.status == 4) {
+    if (c.changes_screen) {
       EXPECT_LE(answers, c.cap_s * 10 + 1);
     }
     std::filesystem::remove(shot);

@@ -14,20 +14,37 @@ std::string temp_path(const std::string& name) {
       .string();
 }
 
+// Palette files up to 256 colours, RGB files beyond; either way every pixel comes back,
+// and the unused top byte of a pixel never changes a colour.
 TEST(HostPng, RoundTripKeepsEveryPixel) {
-  Frame f;
-  f.width = 7;
-  f.height = 3;
-  for (int i = 0; i < f.width * f.height; ++i)
-    f.pixels.push_back(static_cast<uint32_t>(i * 0x0B1D07) & 0xFFFFFF);
-  std::string path = temp_path("round.png");
-  ASSERT_TRUE(write_png(f, path));
-  auto back = read_png(path);
-  std::filesystem::remove(path);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->width, 7);
-  EXPECT_EQ(back->height, 3);
-  EXPECT_EQ(back->pixels, f.pixels);
+  struct Case {
+    const char* name;
+    int width, height;
+    uint32_t (*colour)(int i);
+  };
+  const Case cases[] = {
+      {"few colours", 7, 3, [](int i) { return static_cast<uint32_t>(i * 0x0B1D07) & 0xFFFFFF; }},
+      {"one colour", 5, 5, [](int) { return 0x123456u; }},
+      {"exactly 256", 64, 4, [](int i) { return static_cast<uint32_t>(i) * 0x010203u; }},
+      {"257 colours", 257, 2, [](int i) { return static_cast<uint32_t>(i % 257) * 0x00F00Fu; }},
+      {"true colour", 40, 30, [](int i) { return static_cast<uint32_t>(i) * 0x2F1B07u & 0xFFFFFF; }},
+      {"top byte set", 9, 9, [](int i) { return 0xFF000000u | static_cast<uint32_t>(i % 3) * 0x404040u; }},
+  };
+  for (const Case& c : cases) {
+    Frame f;
+    f.width = c.width;
+    f.height = c.height;
+    for (int i = 0; i < f.width * f.height; ++i) f.pixels.push_back(c.colour(i));
+    std::string path = temp_path("round.png");
+    ASSERT_TRUE(write_png(f, path)) << c.name;
+    auto back = read_png(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(back->width, c.width) << c.name;
+    EXPECT_EQ(back->height, c.height) << c.name;
+    for (uint32_t& p : f.pixels) p &= 0xFFFFFF;
+    EXPECT_EQ(back->pixels, f.pixels) << c.name;
+  }
 }
 
 TEST(HostPng, FailuresAreReported) {

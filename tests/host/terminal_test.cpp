@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/hardware/hardware.h"
-#include "platform/host/host_keys.h"
-#include "platform/host/keymap.h"
+#include "platform/host/key_feed.h"
+#include "platform/host/key_words.h"
 #include "platform/host/terminal.h"
 
 namespace pc {
@@ -306,9 +306,9 @@ TEST(HostTerminalKeys, CtrlCGoesInAtOnceWhileTheProgramIsBusy) {
 TEST(HostTerminalKeys, ABusyProgramGetsTypeAheadAtTypingPace) {
   Machine m;
   Keyboard& kb = m.hw.keyboard;
-  HostKeys keys;
-  const auto t0 = HostKeys::Clock::now();
-  const auto gap = HostKeys::kTypingGap;
+  KeyFeed keys;
+  const auto t0 = KeyFeed::Clock::now();
+  const auto gap = KeyFeed::kTypingGap;
   keys.key(kb, 0x1E61, t0);  // nothing waited before it: in at once
   keys.key(kb, 0x3062, t0);
   keys.key(kb, 0x2E63, t0);

@@ -17,10 +17,12 @@ namespace fs = std::filesystem;
 
 TEST(HostWindowModule, LoadsFromNextToTheExecutableOrItsLibFolder) {
   const std::vector<std::string> paths = window_module_paths();
-  ASSERT_EQ(paths.size(), 2u);
+  ASSERT_EQ(paths.size(), 3u);
   const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
   EXPECT_EQ(fs::path(paths[0]), exe_dir / kWindowModuleFile);
   EXPECT_EQ(fs::path(paths[1]), exe_dir.parent_path() / "lib" / kWindowModuleFile);
+  // Where make install puts it.
+  EXPECT_EQ(fs::path(paths[2]), exe_dir.parent_path() / "lib" / "pixoram" / kWindowModuleFile);
 
   // Every symbol of the module binds to this executable's machine, and the frontend it
   // makes is one: made, not opened (that needs a display), and dropped again.

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "manager/fileops/fileops.h"
+#include "tests/common/bind_mount.h"
 #include "tests/manager_fileops/fileops_rig.h"
 
 namespace {
@@ -99,6 +100,31 @@ TEST(FileopsMove, SpellingsOfTheSourceAreRefused) {
     MoveRig rig;
     const std::string data = Rig::pattern_bytes(5000);
     rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
+    std::vector<std::string> shots;
+    rig.destination(dest);
+    rig.type("y");
+    rig.shot(shots);
+    rig.key(key::kEnter);  // the error box
+    rig.key(key::kEsc);    // the edit box again
+    ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << dest;
+    ASSERT_EQ(shots.size(), 1u) << dest;
+    EXPECT_TRUE(has(shots[0], "Source and Destination files")) << dest;
+    EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data) << dest;
+    EXPECT_EQ(Rig::listing(rig.c / "pics"), std::vector<std::string>{"sunset.gif"}) << dest;
+  }
+}
+
+TEST(FileopsMove, OntoItselfThroughAFolderMountedTwiceIsRefused) {
+  // G: is C:\PICS bound to a second host path. Copying onto G:\SUNSET.GIF would replace
+  // the source, and the move's delete would then take the only copy.
+  for (const char* dest : {"G:\\", "g:\\sunset.gif"}) {
+    MoveRig rig;
+    const std::string data = Rig::pattern_bytes(5000);
+    rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
+    const fs::path g = Rig::make_dir(rig.root / "g");
+    test_mounts::BindMount bind((rig.c / "pics").string(), g.string());
+    if (!bind.ok()) GTEST_SKIP() << bind.why();
+    ASSERT_TRUE(rig.m.dos.mount('G', g.string()).ok());
     std::vector<std::string> shots;
     rig.destination(dest);
     rig.type("y");

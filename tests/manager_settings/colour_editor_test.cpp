@@ -2,8 +2,11 @@
 // not at all) and the colours that follow others when the editor is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
+#include "manager/core/commands.h"
 #include "manager/settings/colour_editor.h"
 #include "tests/manager_settings/state_rig.h"
 
@@ -53,7 +56,7 @@ TEST(ColourEditor, KeysChangeTheSlotAndMoveTheMarker) {
   r.key(static_cast<uint16_t>('8'));               // keypad 8: back to item 0
   r.key(static_cast<uint16_t>('4'));               // keypad 4: 7 -> 6
   r.key(key::kEsc);
-  manager::edit_colour_scheme(r.s);
+  manager::colour_scheme_editor(r.s);
   EXPECT_EQ(title_after_right, 0x07);
   EXPECT_EQ(marker_char, 0x04);
   EXPECT_EQ(marker_attr, 0xF0);  // background 7 + 8, foreground 15 - 15
@@ -70,7 +73,7 @@ TEST(ColourEditor, EscAppliesTheColoursThatFollowTheBoxText) {
   // Item 17 is the Box Window Text background (1): Right twice makes it 3.
   for (int i = 0; i < 17; ++i) r.key(key::kDown);
   r.keys({key::kRight, key::kRight, key::kEsc});
-  manager::edit_colour_scheme(r.s);
+  manager::colour_scheme_editor(r.s);
   EXPECT_EQ(r.s.scheme[9], 0x37);
   EXPECT_EQ(r.s.scheme[11] >> 4, 3);    // selected rows
   EXPECT_EQ(r.s.scheme[13] >> 4, 3);    // insertion marker
@@ -88,7 +91,7 @@ TEST(ColourEditor, AltDGivesTheDefaultsBackWithoutTouchingTheFile) {
   manager::load_colour_scheme(r.m, r.s.scheme);
   ASSERT_EQ(r.s.scheme[0], 0x17);
   r.keys({key::kAltD, key::kEsc});
-  manager::edit_colour_scheme(r.s);
+  manager::colour_scheme_editor(r.s);
   ui::SchemeBytes want = ui::kDefaultScheme;
   EXPECT_EQ(r.s.scheme.slots, want);
   EXPECT_EQ(read_host(dir.path / "TAM.PAL"), saved);
@@ -105,7 +108,7 @@ TEST(ColourEditor, AltSSavesToTheStartDirectoryAndTheNextStartReadsIt) {
   r.mount_c(dir.path);
   r.s.start.directory = "PICS";  // started in C:\PICS, working elsewhere
   r.keys({key::kRight, key::kRight, key::kAltS, key::kEsc});
-  manager::edit_colour_scheme(r.s);
+  manager::colour_scheme_editor(r.s);
   const std::string bytes = read_host(dir.path / "PICS" / "tam.pal");
   ASSERT_EQ(bytes.size(), 39u);
   EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x08);
@@ -130,7 +133,7 @@ TEST(ColourEditor, FailedSaveLeavesTheOldFileAndShowsTheError) {
   r.key(key::kEsc);
   // A write-protected drive raises the critical error; no handler here answers Fail.
   r.m.dos.set_vector(0x24, {0, [](const pc::CriticalError&) { return pc::CriticalAnswer::Fail; }});
-  manager::edit_colour_scheme(r.s);
+  manager::colour_scheme_editor(r.s);
   EXPECT_EQ(read_host(dir.path / "TAM.PAL"), old);
   int files = 0;
   for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
@@ -156,6 +159,38 @@ TEST(ColourEditor, WriteColourFileReplacesWholeOrNotAtAll) {
   int files = 0;
   for (auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(ColourEditor, SavingKeepsTheHostNameAndNeitherTakesAUserFileNorAReadOnlyOne) {
+  Folder dir("tam_pal_");
+  StateRig r;
+  r.mount_c(dir.path);
+  manager::ColourScheme a;
+  a[0] = 0x42;
+  // A file of the user's under the name an earlier version wrote its bytes to first is
+  // neither emptied nor consumed.
+  std::ofstream(dir.path / "TAMPAL.$$$", std::ios::binary) << "mine";
+  std::ofstream(dir.path / "tam$0000.pal", std::ios::binary) << "mine too";
+  // A host TAM.PAL keeps its upper-case name when it is replaced.
+  std::ofstream(dir.path / "TAM.PAL", std::ios::binary) << std::string(39, '\x17');
+  ASSERT_TRUE(manager::write_colour_file(r.m, "C:\\TAM.PAL", a));
+  EXPECT_EQ(static_cast<uint8_t>(read_host(dir.path / "TAM.PAL")[0]), 0x42);
+  EXPECT_EQ(read_host(dir.path / "TAMPAL.$$$"), "mine");
+  EXPECT_EQ(read_host(dir.path / "tam$0000.pal"), "mine too");
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TAM.PAL", "TAMPAL.$$$", "tam$0000.pal"}));
+  // A read-only TAM.PAL is refused, as DOS's create refuses it: it stays, read-only.
+  fs::permissions(dir.path / "TAM.PAL", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  a[0] = 0x43;
+  EXPECT_FALSE(manager::write_colour_file(r.m, "C:\\TAM.PAL", a));
+  EXPECT_EQ(static_cast<uint8_t>(read_host(dir.path / "TAM.PAL")[0]), 0x42);
+  EXPECT_EQ(fs::status(dir.path / "TAM.PAL").permissions() & fs::perms::owner_write, fs::perms::none);
+  names.clear();
+  for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 3u);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // and the index and page loops on the real screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "manager/core/buttons.h"
 #include "manager/help/help_pages.h"
 #include "tests/manager_settings/state_rig.h"
 
@@ -35,6 +37,27 @@ TEST(HelpData, TablesPointAtPagesThatEnd) {
   for (std::size_t k = 0; k < d.topics.size(); ++k)
     EXPECT_TRUE(in_sequence.count(d.topics[k])) << "topic " << k << " not in the sequence";
   EXPECT_NE(d.topics[0], 0) << "a topic must open a content page";
+}
+
+// The index takes the buttons' topics from the button table: each button's name opens the
+// page about it, and the buttons' topics stand in the index where their pages are read.
+TEST(HelpData, EveryButtonHasItsTopic) {
+  const auto topics = manager::help::index_topics();
+  ASSERT_EQ(topics.size(), manager::help::kTopicCount);
+  for (const manager::CommandButton& b : manager::kButtons) {
+    SCOPED_TRACE(std::string(b.label));
+    const auto it = std::find_if(topics.begin(), topics.end(),
+                                 [&](const auto& t) { return t.label == b.name(); });
+    ASSERT_NE(it, topics.end());
+    EXPECT_EQ(it->page_title, b.help_page);
+  }
+  const auto at = [&](std::size_t k) { return std::string(topics.at(k).label); };
+  EXPECT_EQ(at(12), "Add to");
+  EXPECT_EQ(at(16), "Select/Desel") << "the two Select/Desel buttons share one topic";
+  EXPECT_EQ(at(17), "Wildcard patterns");
+  EXPECT_EQ(at(33), "Clear");
+  EXPECT_EQ(at(34), "Exit Program");
+  EXPECT_EQ(topics[33].page, topics[34].page);
 }
 
 TEST(HelpData, EveryCodeByteHasItsWord) {

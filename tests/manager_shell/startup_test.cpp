@@ -70,4 +70,19 @@ TEST(Startup, MainScreenAsTheLayoutSays) {
   EXPECT_FALSE(s.text.cursor_visible);
 }
 
+TEST(Startup, WithoutAMouseOnlyTheLeftBoxShowsACursorBar) {
+  Rig rig("vga", {{"mouse", "no"}});
+  rig.add_file("zebra.gif", "GIF89a");
+  const auto run = rig.run("TAM.EXE", "", "");
+  ASSERT_EQ(run.status, 3);
+  const auto& s = run.last;
+  EXPECT_TRUE(s.all_attr(6, 3, 14, kScheme[slot::kBoxCursor]));
+  // The right box has not been entered: its interior is empty, with no bar on the empty
+  // batch's first row.
+  for (int r = 6; r <= 18; ++r) {
+    EXPECT_EQ(s.row(r, 59, 14), std::string(14, ' ')) << r;
+    EXPECT_TRUE(s.all_attr(r, 59, 14, kScheme[slot::kBoxWindowText])) << r;
+  }
+}
+
 }  // namespace

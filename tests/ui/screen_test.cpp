@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "manager/settings/mouse_hand.h"
 #include "shared/ui/toolkit.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -277,32 +276,6 @@ TEST(UiScreen, ProbeDisplayPerProfile) {
       EXPECT_EQ(p.bx >> 8, c.bx >> 8);
     }
   }
-}
-
-TEST(UiScreen, LeftHandedMarker) {
-  const fs::path dir = fs::temp_directory_path() / ("ui_lef_" + std::to_string(::getpid()));
-  struct Case {
-    const char* name;
-    const char* file;  // nullptr: none
-    bool swapped;
-  };
-  const Case cases[] = {{"no marker", nullptr, false},
-                        {"marker", "TAM.LEF", true},
-                        {"another name", "TAM.LEX", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    if (c.file) std::ofstream(dir / c.file) << "";
-    Rig rig;
-    ASSERT_TRUE(rig.m.dos.mount('C', dir.string()).ok());
-    rig.m.dos.select_drive(2);
-    rig.enable_mouse();
-    EXPECT_EQ(manager::apply_mouse_hand(rig.m, rig.tk.input), c.swapped);
-    EXPECT_EQ(rig.tk.input.mouse.select_mask, c.swapped ? 2 : 1);
-    EXPECT_EQ(rig.tk.input.mouse.other_mask, c.swapped ? 1 : 2);
-  }
-  fs::remove_all(dir);
 }
 
 }  // namespace

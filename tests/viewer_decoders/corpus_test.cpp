@@ -16,6 +16,7 @@
 
 #include <tiffio.h>
 
+#include "platform/dos/dos_names.h"
 #include "rig.h"
 #include "screen_rig.h"
 
@@ -65,9 +66,7 @@ std::vector<fs::path> corpus_files(const char* dir) {
 }
 
 std::string lower_extension(const fs::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
+  return pc::dosname::to_lower(p.extension().string());
 }
 
 TEST(Corpus, EveryFileEndsCleanly) {

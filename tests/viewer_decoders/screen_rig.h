@@ -139,10 +139,7 @@ inline uint32_t tiff_screen_colour(const ScreenRun& run, Kind k, const TiffFacts
     // The fixed grey tables: libtiff's level 17 x sample (or its inverse) back to the
     // sample, then the table of the mode.
     const int sample = black_is_zero ? r / 17 : 15 - r / 17;
-    if (k == Kind::Ega && run.two_hundred_lines()) {
-      const auto level = static_cast<uint8_t>(17 * (black_is_zero ? sample : 15 - sample));
-      return ScreenRun::nearest_cga(level, level, level);
-    }
+    // The same table on every EGA-register mode, 200-line ones included.
     if (k == Kind::Ega) {
       static constexpr uint8_t kBlackIsZero[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x38, 0x38,
                                                    0x38, 0x38, 0x07, 0x07, 0x07, 0x07, 0x3F, 0x3F};

@@ -93,13 +93,14 @@ TEST(TiffPalettes, SetUpByPixelFormat) {
       {"4 bit white is zero, EGA 350 lines",
        {33, 300, 4, 1, kWhite},
        {{0, 0x3F}, {1, 0x3F}, {2, 0x07}, {6, 0x07}, {7, 0x38}, {11, 0x38}, {12, 0}, {15, 0}}},
-      // 200 lines: the nearest of black, dark grey (intensity alone), light grey and white.
+      // 200 lines: the same table, which such a monitor shows as black, dark grey (38h is the
+      // intensity bit alone), light grey and white.
       {"4 bit grey, EGA 200 lines",
        {33, 17, 4, 1, kBlack},
-       {{0, 0}, {2, 0}, {3, 0x10}, {7, 0x10}, {8, 0x07}, {12, 0x07}, {13, 0x17}, {15, 0x17}}},
+       {{0, 0}, {3, 0}, {4, 0}, {5, 0x38}, {9, 0x38}, {10, 0x07}, {13, 0x07}, {14, 0x3F}, {15, 0x3F}}},
       {"4 bit white is zero, EGA 200 lines",
        {33, 17, 4, 1, kWhite},
-       {{0, 0x17}, {2, 0x17}, {3, 0x07}, {7, 0x07}, {8, 0x10}, {12, 0x10}, {13, 0}, {15, 0}}},
+       {{0, 0x3F}, {1, 0x3F}, {2, 0x07}, {3, 0x07}, {4, 0x07}, {6, 0x07}, {7, 0x38}, {10, 0x38}, {11, 0x38}, {12, 0}, {13, 0}, {15, 0}}},
       {"4 bit grey, VGA DAC", {640, 480, 4, 1, kBlack, kNone, 64}, {{0, 0}, {3, 4}, {24, 34}, {45, 63}}},
       {"4 bit white is zero, VGA DAC", {640, 480, 4, 1, kWhite, kNone, 64}, {{0, 63}, {24, 29}, {45, 0}}},
       {"8 bit grey", {40, 30, 8, 1, kBlack}, {{0, 0}, {3 * 100, 25}, {3 * 255 + 2, 63}}},

@@ -74,7 +74,7 @@ TEST(DisplayPackWords, EveryPathGivesTheRuleWord) {
   for (int i = 0; i < 48; ++i) source[i] = i % 2 ? 0xFF : 0x00;
 
   std::vector<PackPath> paths{PackPath::Tables};
-  for (PackPath p : {PackPath::Ssse3, PackPath::Avx2})
+  for (PackPath p : {PackPath::Ssse3, PackPath::Avx2, PackPath::Avx512})
     if (viewer::display_detail::pack_path_runs(p)) paths.push_back(p);
 
   for (const Masks& m : kMasks) {
@@ -91,7 +91,8 @@ TEST(DisplayPackWords, EveryPathGivesTheRuleWord) {
       viewer::display_detail::build_word_tables(fields, packing);
       const std::array<uint8_t, 3> source_of = order.on ? order.order : std::array<uint8_t, 3>{0, 1, 2};
 
-      for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 33u, 1280u, 1300u}) {
+      for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 32u, 33u, 47u, 48u,
+                             63u, 64u, 65u, 96u, 1280u, 1300u}) {
         // Starting one byte in as well: the source of a line need not be aligned.
         for (uint32_t start : {0u, 1u}) {
           if (start + count * 3 > source.size()) continue;
@@ -104,7 +105,7 @@ TEST(DisplayPackWords, EveryPathGivesTheRuleWord) {
           }
           for (PackPath path : paths) {
             std::vector<uint8_t> got(count * 2 + 2, 0xA5);  // the two guard bytes stay
-            viewer::display_detail::pack_words(packing, fields, path, src, count, got.data());
+            viewer::display_detail::pack_words(packing, path, src, count, got.data());
             ASSERT_EQ(got, want) << m.name << " /u" << u << " path " << static_cast<int>(path)
                                  << " count " << count << " start " << start;
           }

@@ -290,6 +290,37 @@ TEST(SavePcx, CopyGetsTheAdjustedPaletteAtItsEndAndA16ColourFileIsRefused) {
   EXPECT_TRUE(std::equal(original.begin(), original.end() - 768, saved.begin()));
 }
 
+TEST(SavePcx, AFileThatOnlyBeginsWithALineFeedIsLeftAlone) {
+  // A text file with a line feed first and 0Ch 769 bytes from its end looked like a PCX
+  // picture to a check of byte 0 alone; its last 768 bytes would have been overwritten.
+  struct Case {
+    const char* what;
+    uint8_t version, encoding, bits, planes;
+    const char* box;
+  } cases[] = {
+      {"text", 'h', 'e', 'l', 'o', "Palette size in destination picture"},
+      {"unknown version", 7, 1, 8, 1, "Palette size in destination picture"},
+      {"not run-length encoded", 5, 0, 8, 1, "Palette size in destination picture"},
+      {"24 bits in three planes", 5, 1, 8, 3, " Can't locate palette mark "},
+  };
+  for (const Case& c : cases) {
+    ViewerRun run;
+    run.file("pic.pcx", make_pcx(true));
+    Bytes fake(2000, 'x');
+    fake[0] = 0x0A;
+    fake[1] = c.version;
+    fake[2] = c.encoding;
+    fake[3] = c.bits;
+    fake[65] = c.planes;
+    fake[fake.size() - 769] = 0x0C;
+    run.file("fake.pcx", fake);
+    ASSERT_EQ(run.run("pic.pcx /b /x", kOpen + name_keys("fake.pcx") + "key y\nkey Enter\nkey Esc\n"), 0)
+        << c.what;
+    EXPECT_TRUE(run.showed(c.box)) << c.what;
+    EXPECT_EQ(run.read("fake.pcx"), fake) << c.what;
+  }
+}
+
 TEST(SaveTiff, CopyGetsTheAdjustedColourMap) {
   ViewerRun run;
   const Bytes original = make_tiff(run.dir / "pic.tif");

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/formats/picture_types.h"
+
 namespace viewer {
 
 // The viewer's fatal errors; each value is the error's number, which picks its message.
@@ -51,7 +53,7 @@ inline constexpr std::array<FatalMessage, 26> kFatalMessages{{
     {FatalError::NoMoreFiles, false, {"No more files on target directory\r\n$"}},
     {FatalError::NoDisplay, false, {"PIXORAM will only run on a VGA\r\n$", "or EGA Monitor\r\n$"}},
     {FatalError::CannotSet800x600x16, false, {"Cannot set mode 800*600*16\r\n$"}},
-    {FatalError::NotAPicture, true, {" not GIF/PCX/PCC/TIFF!\r\n$"}},
+    {FatalError::NotAPicture, true, {" not $", formats::kRefusalList, "!\r\n$"}},
     {FatalError::HeaderCorrupt, true, {" Header corrupt, aborting...\r\n$"}},
     {FatalError::NoWildcardMatch, false, {"No files matching wildcard found\r\n$"}},
     {FatalError::PictureTypeNotSupported, true, {" : Picture type is not supported\r\n$"}},

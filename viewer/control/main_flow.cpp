@@ -113,20 +113,9 @@ void check_display(Viewer& v) {
 }
 
 void decode_by_extension(Viewer& v) {
-  const std::string& name = v.control.switches.file_name;
-  std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext == ".gif")
-    decode_gif(v);
-  else if (ext == ".pcx" || ext == ".pcc")
-    decode_pcx(v);
-  else if (ext == ".tif")
-    decode_tiff(v);
-  else if (ext == ".eps")
-    decode_eps(v);
-  else
-    show_fatal_message(v, FatalError::NotAPicture);
+  const formats::PictureType* type = formats::picture_type_of_name(v.control.switches.file_name);
+  if (type == nullptr) show_fatal_message(v, FatalError::NotAPicture);
+  decoder_entry(type->decoder)(v);
 }
 
 bool is_dac_kind(PaletteKind k) { return k == PaletteKind::Dac16 || k == PaletteKind::Dac256; }

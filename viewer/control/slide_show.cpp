@@ -1,8 +1,8 @@
 #include "viewer/control/slide_show.h"
 
 #include <array>
-#include <cctype>
 
+#include "shared/formats/picture_types.h"
 #include "shared/ui/input.h"
 #include "viewer/control/exit.h"
 #include "viewer/control/fatal_error.h"
@@ -45,10 +45,7 @@ std::string directory_part(const std::string& spec) {
 }  // namespace
 
 bool has_picture_extension(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".gif" || ext == ".pcx" || ext == ".pcc" || ext == ".tif" || ext == ".eps";
+  return formats::picture_type_of_name(name) != nullptr;
 }
 
 void advance_slide_show(Viewer& v) {

@@ -337,7 +337,7 @@ void decode_gif(Viewer& v) {
   int first = read_gif_byte(v);
   if (v.control.switches.show_header) {
     close_picture_file(v);
-    v.info.header_kind = HeaderKind::Gif;
+    v.info.header_kind = formats::Decoder::Gif;
     show_header_screens(v);
   }
   if (first != 'G' || read_gif_byte(v) != 'I' || read_gif_byte(v) != 'F' ||

@@ -225,7 +225,7 @@ void decode_pcx(Viewer& v) {
   if (!hr.ok || hr.count < 128) decoder_fatal(v, FatalError::HeaderCorrupt);
 
   if (v.control.switches.show_header) {
-    v.info.header_kind = HeaderKind::Pcx;
+    v.info.header_kind = formats::Decoder::Pcx;
     show_header_screens(v);
   }
   const uint8_t* h = d.pcx_header.data();

@@ -259,7 +259,7 @@ void decode_tiff(Viewer& v) {
   if (v.control.switches.show_header && !d.parse_only) {
     close_picture_file(v);
     d.header_screen = true;
-    v.info.header_kind = HeaderKind::Tiff;
+    v.info.header_kind = formats::Decoder::Tiff;
     v.info.in_eps = d.in_eps;
     show_header_screens(v);
   }

@@ -25,7 +25,6 @@ void tiff_prepare_palette_16(Viewer& v) {
   auto& pal = v.decoders.picture_palette;
   const TiffPicture& t = v.decoders.tiff;
   bool dac = palette_kind(v) == PaletteKind::Dac16;
-  const bool two_hundred_lines = two_hundred_line_registers(v);
   bool grey = t.bits_per_sample == 4 && !t.colour_map_present && t.photometric <= 1;
   if (grey) {
     bool black_is_zero = t.photometric == 1;
@@ -37,12 +36,10 @@ void tiff_prepare_palette_16(Viewer& v) {
         const int level = black_is_zero ? i : 15 - i;
         uint8_t g = static_cast<uint8_t>((17 * level) >> 2);
         pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = g;
-      } else if (two_hundred_lines) {
-        const int level = black_is_zero ? i : 15 - i;
-        const uint8_t level_rgb[3] = {static_cast<uint8_t>(17 * level), static_cast<uint8_t>(17 * level),
-                                 static_cast<uint8_t>(17 * level)};
-        pal[i] = ega_palette_register(v, level_rgb);
       } else {
+        // The same table on every EGA-register mode: a 200-line monitor reads 38h as the
+        // intensity bit alone (dark grey) and 3Fh as white, so the four levels stay where
+        // they are instead of moving to the nearest of the 16 colours.
         pal[i] = black_is_zero ? kEgaGreyBlackIsZero[i] : kEgaGreyWhiteIsZero[i];
       }
     }

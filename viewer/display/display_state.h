@@ -86,6 +86,18 @@ struct ComponentOrder {
   std::array<uint8_t, 3> order{0, 1, 2};
 };
 
+// The 15/16-bit packing in the form the vector paths run it (scan_line_simd.cpp): which
+// source bytes each 16-bit lane gathers, then one shift and one mask per component.
+struct WordVectors {
+  // 8 pixels (24 bytes) as two 16-byte pieces at bytes 0 and 8: blue and green, red.
+  std::array<uint8_t, 16> pair_low{}, pair_high{}, single_low{}, single_high{};
+  // 32 pixels (96 bytes) as two 64-byte pieces at bytes 0 and 32.
+  std::array<uint8_t, 64> pair_wide{}, single_wide{};
+  std::array<uint8_t, 3> count{};   // shift of blue, green, red
+  std::array<uint16_t, 3> mask{};   // bits each keeps after it
+  uint8_t left = 0;                 // bit c: component c shifts left
+};
+
 // How source pixels (blue, green, red) become screen pixels in a direct-colour mode,
 // worked out on the first line of a picture from the masks and the component order.
 struct DirectPacking {
@@ -95,6 +107,7 @@ struct DirectPacking {
   std::array<uint8_t, 3> mask{};           // 24-bit: bits kept of source byte k
   std::array<uint8_t, 3> source{0, 1, 2};  // 15/16-bit: source byte of blue, green, red
   std::array<std::array<uint16_t, 256>, 3> word{};  // 15/16-bit: bits of each component
+  WordVectors vectors;                              // 15/16-bit: the same for the vector paths
 };
 
 struct DisplayState {

@@ -377,7 +377,7 @@ void write_direct(Viewer& v, const uint8_t* line, uint16_t y) {
     } else {
       count = pixels;
     }
-    pack_words(pk, word_fields(d.bank, d.component_order), fastest_pack_path(), kept, count, out);
+    pack_words(pk, fastest_pack_path(), kept, count, out);
   }
   write_vesa_bytes(v, target, out, count * bpp);
 }

@@ -39,7 +39,52 @@ WordFields word_fields(const BankWindow& b, const ComponentOrder& co) {
   return f;
 }
 
+namespace {
+
+// Lane i of 16-bit lanes takes byte `first` of pixel i as its low byte and byte `second`
+// (none when negative) as its high byte. For 8 pixels in two 16-byte pieces at bytes 0 and
+// 8 (pixels 0-4 lie wholly in the first, 5-7 in the second; index 80h clears a byte):
+void gather8(int first, int second, std::array<uint8_t, 16>& low, std::array<uint8_t, 16>& high) {
+  low.fill(0x80);
+  high.fill(0x80);
+  for (int i = 0; i < 8; ++i) {
+    for (int half = 0; half < 2; ++half) {
+      const int k = half == 0 ? first : second;
+      if (k < 0) continue;
+      const int at = 3 * i + k;
+      if (at < 16) low[2 * i + half] = static_cast<uint8_t>(at);
+      else high[2 * i + half] = static_cast<uint8_t>(at - 8);
+    }
+  }
+}
+
+// The same for 32 pixels in two 64-byte pieces at bytes 0 and 32, as indices into the
+// 128 bytes of both (the second from 64 on); a byte of no component gets index 0 and is
+// cleared by the step's byte mask.
+void gather32(int first, int second, std::array<uint8_t, 64>& wide) {
+  wide.fill(0);
+  for (int i = 0; i < 32; ++i) {
+    for (int half = 0; half < 2; ++half) {
+      const int k = half == 0 ? first : second;
+      if (k < 0) continue;
+      const int at = 3 * i + k;
+      wide[2 * i + half] = static_cast<uint8_t>(at < 64 ? at : 64 + (at - 32));
+    }
+  }
+}
+
+}  // namespace
+
+// The vector form of the three fields. Blue and green share one vector, blue in the low
+// byte of each lane and green in the high byte; red has one to itself. A field is then
+// ((value >> drop) << shift) & keep in a single shift by shift - drop (left when not
+// negative; for green, which starts 8 bits up, by 8 less), then one mask clearing the
+// bits below `shift` and those outside `keep`. The bits cleared are exactly those of the
+// dropped part and, for green, all that blue leaves behind after the shift; so only blue
+// needs its lane isolated first.
 void build_word_tables(const WordFields& fields, DirectPacking& pk) {
+  WordVectors& v = pk.vectors;
+  v = WordVectors{};
   for (int c = 0; c < 3; ++c) {
     const WordField& w = fields[c];
     for (unsigned value = 0; value < 256; ++value) {
@@ -47,7 +92,15 @@ void build_word_tables(const WordFields& fields, DirectPacking& pk) {
       pk.word[c][value] = static_cast<uint16_t>(word);
     }
     pk.source[c] = w.source;
+    const int distance = static_cast<int>(w.shift) - static_cast<int>(w.drop) - (c == 1 ? 8 : 0);
+    if (distance >= 0) v.left = static_cast<uint8_t>(v.left | 1u << c);
+    v.count[c] = static_cast<uint8_t>(std::min(distance >= 0 ? distance : -distance, 16));
+    v.mask[c] = w.shift >= 16 ? 0 : static_cast<uint16_t>(w.keep & (0xFFFFu << w.shift));
   }
+  gather8(fields[0].source, fields[1].source, v.pair_low, v.pair_high);
+  gather8(fields[2].source, -1, v.single_low, v.single_high);
+  gather32(fields[0].source, fields[1].source, v.pair_wide);
+  gather32(fields[2].source, -1, v.single_wide);
 }
 
 namespace {
@@ -65,58 +118,6 @@ void pack_tables(const DirectPacking& pk, const uint8_t* s, uint32_t count, uint
 }
 
 #if defined(VIEWER_PACK_X86)
-
-// Shuffle controls for 8 pixels (24 bytes) held as two overlapping 16-byte loads, `low`
-// at byte 0 and `high` at byte 8: pixels 0-4 lie wholly in `low`, pixels 5-7 in `high`.
-// Lane i of the result takes byte `first` of pixel i as its low byte and byte `second`
-// (none when negative) as its high byte; index 80h clears a byte.
-struct Gather {
-  std::array<uint8_t, 16> low{}, high{};
-};
-
-Gather gather(int first, int second) {
-  Gather g;
-  g.low.fill(0x80);
-  g.high.fill(0x80);
-  for (int i = 0; i < 8; ++i) {
-    for (int half = 0; half < 2; ++half) {
-      const int k = half == 0 ? first : second;
-      if (k < 0) continue;
-      const int at = 3 * i + k;
-      if (at < 16) g.low[2 * i + half] = static_cast<uint8_t>(at);
-      else g.high[2 * i + half] = static_cast<uint8_t>(at - 8);
-    }
-  }
-  return g;
-}
-
-// The vector form of the three fields. Blue and green share one vector, blue in the low
-// byte of each lane and green in the high byte; red has one to itself. A field is then
-// ((value >> drop) << shift) & keep in a single shift by shift - drop (left when not
-// negative; for green, which starts 8 bits up, by 8 less), then one mask clearing the
-// bits below `shift` and those outside `keep`. The bits cleared are exactly those of the
-// dropped part and, for green, all that blue leaves behind after the shift; so only blue
-// needs its lane isolated first.
-struct VectorPlan {
-  Gather pair, single;
-  std::array<int, 3> count{};
-  std::array<uint16_t, 3> mask{};
-  unsigned left = 0;  // bit c: field c shifts left
-};
-
-VectorPlan vector_plan(const WordFields& f) {
-  VectorPlan plan;
-  plan.pair = gather(f[0].source, f[1].source);
-  plan.single = gather(f[2].source, -1);
-  for (int c = 0; c < 3; ++c) {
-    const WordField& w = f[c];
-    const int distance = static_cast<int>(w.shift) - static_cast<int>(w.drop) - (c == 1 ? 8 : 0);
-    if (distance >= 0) plan.left |= 1u << c;
-    plan.count[c] = std::min(distance >= 0 ? distance : -distance, 16);
-    plan.mask[c] = w.shift >= 16 ? 0 : static_cast<uint16_t>(w.keep & (0xFFFFu << w.shift));
-  }
-  return plan;
-}
 
 template <bool kLeft>
 __attribute__((target("ssse3"))) inline __m128i shift_lanes(__m128i x, __m128i count) {
@@ -142,11 +143,11 @@ __attribute__((target("avx2"))) inline __m256i both(const std::array<uint8_t, 16
 // One instantiation for each of the eight layouts of directions, so that the loop holds
 // no branch.
 template <unsigned kLeft>
-__attribute__((target("ssse3"))) uint32_t pack_ssse3(const VectorPlan& plan, const uint8_t* s,
+__attribute__((target("ssse3"))) uint32_t pack_ssse3(const WordVectors& plan, const uint8_t* s,
                                                      uint32_t count, uint8_t* out) {
-  const __m128i pair_low = load16(plan.pair.low.data()), pair_high = load16(plan.pair.high.data());
-  const __m128i single_low = load16(plan.single.low.data());
-  const __m128i single_high = load16(plan.single.high.data());
+  const __m128i pair_low = load16(plan.pair_low.data()), pair_high = load16(plan.pair_high.data());
+  const __m128i single_low = load16(plan.single_low.data());
+  const __m128i single_high = load16(plan.single_high.data());
   const __m128i n0 = _mm_cvtsi32_si128(plan.count[0]), n1 = _mm_cvtsi32_si128(plan.count[1]),
                 n2 = _mm_cvtsi32_si128(plan.count[2]);
   const __m128i m0 = _mm_set1_epi16(static_cast<short>(plan.mask[0])),
@@ -171,10 +172,10 @@ __attribute__((target("ssse3"))) uint32_t pack_ssse3(const VectorPlan& plan, con
 // 16 pixels (48 bytes) a step: the lower 128-bit lane takes pixels 0-7 and the upper
 // pixels 8-15, each lane with the same two overlapping 16-byte pieces as the SSSE3 path.
 template <unsigned kLeft>
-__attribute__((target("avx2"))) uint32_t pack_avx2(const VectorPlan& plan, const uint8_t* s,
+__attribute__((target("avx2"))) uint32_t pack_avx2(const WordVectors& plan, const uint8_t* s,
                                                    uint32_t count, uint8_t* out) {
-  const __m256i pair_low = both(plan.pair.low), pair_high = both(plan.pair.high);
-  const __m256i single_low = both(plan.single.low), single_high = both(plan.single.high);
+  const __m256i pair_low = both(plan.pair_low), pair_high = both(plan.pair_high);
+  const __m256i single_low = both(plan.single_low), single_high = both(plan.single_high);
   const __m128i n0 = _mm_cvtsi32_si128(plan.count[0]), n1 = _mm_cvtsi32_si128(plan.count[1]),
                 n2 = _mm_cvtsi32_si128(plan.count[2]);
   const __m256i m0 = _mm256_set1_epi16(static_cast<short>(plan.mask[0])),
@@ -204,7 +205,41 @@ __attribute__((target("avx2"))) uint32_t pack_avx2(const VectorPlan& plan, const
   return i;
 }
 
-using PackRun = uint32_t (*)(const VectorPlan&, const uint8_t*, uint32_t, uint8_t*);
+template <bool kLeft>
+__attribute__((target("avx512f,avx512bw"))) inline __m512i shift_lanes(__m512i x, __m128i count) {
+  if constexpr (kLeft) return _mm512_sll_epi16(x, count);
+  else return _mm512_srl_epi16(x, count);
+}
+
+// 32 pixels (96 bytes) a step from two 64-byte loads 32 apart, each lane gathered from
+// both by one two-source byte permute.
+template <unsigned kLeft>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint32_t pack_avx512(
+    const WordVectors& plan, const uint8_t* s, uint32_t count, uint8_t* out) {
+  const __m512i pair_at = _mm512_loadu_si512(plan.pair_wide.data());
+  const __m512i single_at = _mm512_loadu_si512(plan.single_wide.data());
+  const __m128i n0 = _mm_cvtsi32_si128(plan.count[0]), n1 = _mm_cvtsi32_si128(plan.count[1]),
+                n2 = _mm_cvtsi32_si128(plan.count[2]);
+  const __m512i m0 = _mm512_set1_epi16(static_cast<short>(plan.mask[0])),
+                m1 = _mm512_set1_epi16(static_cast<short>(plan.mask[1])),
+                m2 = _mm512_set1_epi16(static_cast<short>(plan.mask[2]));
+  constexpr __mmask64 kLowBytes = 0x5555555555555555ull;
+  uint32_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const uint8_t* p = s + i * 3;
+    const __m512i first = _mm512_loadu_si512(p), second = _mm512_loadu_si512(p + 32);
+    const __m512i pair = _mm512_permutex2var_epi8(first, pair_at, second);
+    const __m512i single = _mm512_maskz_permutex2var_epi8(kLowBytes, first, single_at, second);
+    const __m512i blue = _mm512_and_si512(
+        shift_lanes<(kLeft & 1) != 0>(_mm512_maskz_mov_epi8(kLowBytes, pair), n0), m0);
+    const __m512i green = _mm512_and_si512(shift_lanes<(kLeft & 2) != 0>(pair, n1), m1);
+    const __m512i red = _mm512_and_si512(shift_lanes<(kLeft & 4) != 0>(single, n2), m2);
+    _mm512_storeu_si512(out + i * 2, _mm512_or_si512(_mm512_or_si512(blue, green), red));
+  }
+  return i;
+}
+
+using PackRun = uint32_t (*)(const WordVectors&, const uint8_t*, uint32_t, uint8_t*);
 
 template <unsigned... kLeft>
 constexpr std::array<PackRun, 8> ssse3_runs(std::integer_sequence<unsigned, kLeft...>) {
@@ -214,8 +249,13 @@ template <unsigned... kLeft>
 constexpr std::array<PackRun, 8> avx2_runs(std::integer_sequence<unsigned, kLeft...>) {
   return {&pack_avx2<kLeft>...};
 }
+template <unsigned... kLeft>
+constexpr std::array<PackRun, 8> avx512_runs(std::integer_sequence<unsigned, kLeft...>) {
+  return {&pack_avx512<kLeft>...};
+}
 constexpr auto kSsse3Runs = ssse3_runs(std::make_integer_sequence<unsigned, 8>{});
 constexpr auto kAvx2Runs = avx2_runs(std::make_integer_sequence<unsigned, 8>{});
+constexpr auto kAvx512Runs = avx512_runs(std::make_integer_sequence<unsigned, 8>{});
 
 #endif
 
@@ -227,32 +267,38 @@ bool pack_path_runs(PackPath path) {
 #if defined(VIEWER_PACK_X86)
     case PackPath::Ssse3: return __builtin_cpu_supports("ssse3");
     case PackPath::Avx2: return __builtin_cpu_supports("avx2");
+    case PackPath::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vbmi");
 #else
     case PackPath::Ssse3:
-    case PackPath::Avx2: return false;
+    case PackPath::Avx2:
+    case PackPath::Avx512: return false;
 #endif
   }
   return false;
 }
 
 PackPath fastest_pack_path() {
+  if (pack_path_runs(PackPath::Avx512)) return PackPath::Avx512;
   if (pack_path_runs(PackPath::Avx2)) return PackPath::Avx2;
   if (pack_path_runs(PackPath::Ssse3)) return PackPath::Ssse3;
   return PackPath::Tables;
 }
 
-void pack_words(const DirectPacking& pk, const WordFields& f, PackPath path,
-                const uint8_t* source, uint32_t count, uint8_t* out) {
+void pack_words(const DirectPacking& pk, PackPath path, const uint8_t* source, uint32_t count,
+                uint8_t* out) {
   uint32_t done = 0;
 #if defined(VIEWER_PACK_X86)
   if (path != PackPath::Tables && count >= 8) {
-    const VectorPlan plan = vector_plan(f);
-    if (path == PackPath::Avx2) done = kAvx2Runs[plan.left](plan, source, count, out);
-    // The SSSE3 step also takes the 8-15 pixels the AVX2 step leaves.
+    const WordVectors& plan = pk.vectors;
+    if (path == PackPath::Avx512) done = kAvx512Runs[plan.left](plan, source, count, out);
+    // Each narrower step takes what the wider one leaves.
+    if (path == PackPath::Avx512 || path == PackPath::Avx2)
+      done += kAvx2Runs[plan.left](plan, source + done * 3, count - done, out + done * 2);
     done += kSsse3Runs[plan.left](plan, source + done * 3, count - done, out + done * 2);
   }
 #else
-  static_cast<void>(f);
   static_cast<void>(path);
 #endif
   pack_tables(pk, source + done * 3, count - done, out + done * 2);

@@ -1,8 +1,8 @@
 #pragma once
 // Packing of direct-colour source pixels (blue, green, red bytes) into 15 and 16-bit
 // screen words, for the line output. One exact rule, three ways of running it: the
-// per-component word tables, and byte shuffles over 8 or 16 pixels at a time where the
-// processor has SSSE3 or AVX2. The vector paths must give the tables' words bit for bit
+// per-component word tables, and byte shuffles over 8, 16 or 32 pixels at a time where the
+// processor has SSSE3, AVX2 or AVX-512 with byte permutes (VBMI). The vector paths must give the tables' words bit for bit
 // for every mask layout a mode information block can report; the display tests hold them
 // to that.
 #include <array>
@@ -28,18 +28,18 @@ using WordFields = std::array<WordField, 3>;
 // highest at its position with only its high-byte bits kept.
 WordFields word_fields(const BankWindow& bank, const ComponentOrder& order);
 
-// Fills the word tables and source bytes of the packing from the fields.
+// Fills the word tables, source bytes and vector form of the packing from the fields.
 void build_word_tables(const WordFields& fields, DirectPacking& packing);
 
-enum class PackPath : uint8_t { Tables, Ssse3, Avx2 };
+enum class PackPath : uint8_t { Tables, Ssse3, Avx2, Avx512 };
 
 // Whether this processor (and this build) can run the path; the tables always can.
 bool pack_path_runs(PackPath path);
 PackPath fastest_pack_path();
 
 // count source pixels (3 bytes each) into count little-endian words (2 bytes each) by
-// `path`, which must run here. `packing` holds the tables built from `fields`.
-void pack_words(const DirectPacking& packing, const WordFields& fields, PackPath path,
-                const uint8_t* source, uint32_t count, uint8_t* out);
+// `path`, which must run here, with what build_word_tables put in `packing`.
+void pack_words(const DirectPacking& packing, PackPath path, const uint8_t* source,
+                uint32_t count, uint8_t* out);
 
 }  // namespace viewer::display_detail

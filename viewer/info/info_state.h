@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shared/ui/toolkit.h"
 #include "viewer/info/info.h"
@@ -21,7 +22,7 @@ struct PrintState {
 };
 
 struct InfoState {
-  HeaderKind header_kind = HeaderKind::None;
+  std::optional<formats::Decoder> header_kind;  // the decoder that handed over its header
   bool in_eps = false;
 
   // The output switch: false writes to the screen, true to the printer. Every text of the

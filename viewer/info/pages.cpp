@@ -5,6 +5,7 @@
 // relatives, so the printout is the same routine run again with the output switch on the
 // printer.
 #include <algorithm>
+#include <array>
 
 #include "shared/ui/input.h"
 #include "viewer/control/exit.h"
@@ -27,7 +28,7 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // running slide show has the entry in the DTA; otherwise find-first on the path.
 uint32_t picture_file_length(Viewer& v) {
   const DecoderState& d = v.decoders;
-  if (v.info.header_kind == HeaderKind::Pcx) return d.pcx_file_size;
+  if (v.info.header_kind == formats::Decoder::Pcx) return d.pcx_file_size;
   if (d.memory_file.active) return static_cast<uint32_t>(d.memory_file.bytes.size());
   if (v.control.show.state == 0) {
     // Hidden and system pictures open too, so they are found as well.
@@ -285,12 +286,12 @@ void show_header_screens(Viewer& v) {
   // of pictures does.
   v.control.picture_shown = true;
   v.m.video.set_mode(0x03);
-  switch (info.header_kind) {
-    case HeaderKind::Gif: gif_screens(v);
-    case HeaderKind::Pcx: pcx_screens(v);
-    case HeaderKind::Tiff: tiff_screens(v);
-    case HeaderKind::None: break;
-  }
+  // Each decoder's pages, keyed like the picture types' decoders; an EPS file's header is
+  // its TIFF preview's.
+  using Pages = void (*)(Viewer&);
+  static constexpr std::array<Pages, formats::kDecoderCount> kHeaderPages = {gif_screens, pcx_screens,
+                                                                             tiff_screens, tiff_screens};
+  if (info.header_kind) kHeaderPages[static_cast<std::size_t>(*info.header_kind)](v);
   leave_header_screens(v);
 }
 

@@ -65,9 +65,16 @@ PaletteWrite write_gif(Viewer& v, Destination& d) {
              : PaletteWrite::FileError;
 }
 
+// The destination's PCX header, checked as the decoder reads one, before anything is
+// written: manufacturer 0Ah, a version PCX files are written in (0, 2, 3, 4, 5) and
+// run-length encoding 1, or it is no PCX picture at all (a text file that merely begins
+// with a line feed); then 8 bits per pixel in one plane, or it has no 256-colour palette.
 PaletteWrite write_pcx(Viewer& v, Destination& d) {
-  static constexpr uint8_t kPcxId[1] = {0x0A};
-  if (!starts_with(d, 0, kPcxId)) return PaletteWrite::SizeDiffers;
+  std::array<uint8_t, 66> h{};
+  if (!d.seek(0) || !d.read(h)) return PaletteWrite::SizeDiffers;
+  const bool known_version = h[1] == 0 || h[1] == 2 || h[1] == 3 || h[1] == 4 || h[1] == 5;
+  if (h[0] != 0x0A || !known_version || h[2] != 1) return PaletteWrite::SizeDiffers;
+  if (h[3] != 8 || h[65] != 1) return PaletteWrite::NoPaletteMark;
   uint32_t size = 0;
   if (!v.m.dos.seek(d.handle, 2, 0, size).ok()) return PaletteWrite::FileError;
   // A file too short to hold a palette has no mark either.
@@ -153,6 +160,8 @@ PaletteWrite write_palette(Viewer& v) {
   }
 
   wait_seconds(v, 2);
+  // On the disk before the copy takes its name.
+  v.m.dos.commit(s.copy_handle);
   close_handle(v, s.copy_handle);
   // The copy is complete: only now does it take the name asked for. A name that has
   // appeared meanwhile is never replaced.

@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include "platform/host/device_access.h"
-#include "platform/host/keymap.h"
+#include "platform/host/key_words.h"
 #include "platform/host/window/pointer.h"
 #include "platform/host/screen_files.h"
-#include "platform/host/window/window_keys.h"
+#include "platform/host/window/sdl_keys.h"
 
 namespace pc {
 

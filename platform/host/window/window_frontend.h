@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host_keys.h"
+#include "platform/host/key_feed.h"
 #include "platform/host/host_pointer.h"
 #include "platform/host/window.h"
 #include "platform/machine.h"
@@ -59,7 +59,7 @@ class WindowFrontend final : public WindowHost {
   // The window's back buffer as it is now (after render(), before present()).
   Frame read_back();
   // Handles every waiting window event; throws HostStop when the window was closed. Keys
-  // go to the BIOS buffer one at a time, as the program reads them (host_keys.h).
+  // go to the BIOS buffer one at a time, as the program reads them (key_feed.h).
   void pump_events();
   // Keys typed and not yet in the BIOS buffer.
   std::size_t keys_waiting() const { return keys_.waiting(); }
@@ -95,7 +95,7 @@ class WindowFrontend final : public WindowHost {
   bool waiting_ = false;     // the program waits for input and not for the clock
   bool input_seen_ = false;  // events came since the last frame: the pointer may have moved
   HostPointer pointer_;      // the host's mouse reports on their way to the driver
-  HostKeys keys_;            // the host's keys on their way to the BIOS buffer
+  KeyFeed keys_;            // the host's keys on their way to the BIOS buffer
 };
 
 }  // namespace pc

@@ -1,4 +1,4 @@
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
 
 namespace manager {
 

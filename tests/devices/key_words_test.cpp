@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 #include <array>
 #include <cstdio>
+
+#include "platform/dos/dos_names.h"
 
 namespace pc {
 
@@ -80,17 +82,8 @@ constexpr std::array<PadKey, 15> kPadKeys{{
     {'.', 0x53, 0x5300}, {'*', 0x37, 0},      {'/', 0x35, 0},
 }};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.size() > prefix.size() && same(s.substr(0, prefix.size()), prefix);
+  return s.size() > prefix.size() && dosname::same_folded(s.substr(0, prefix.size()), prefix);
 }
 
 const CharKey* char_key(char c) {
@@ -104,12 +97,12 @@ enum class Mod { None, Shift, Ctrl, Alt };
 std::optional<uint16_t> keypad(std::string_view rest, Mod mod) {
   bool num_lock = true;
   constexpr std::string_view kOff = "-NoNumLock";
-  if (rest.size() > kOff.size() && same(rest.substr(rest.size() - kOff.size()), kOff)) {
+  if (rest.size() > kOff.size() && dosname::same_folded(rest.substr(rest.size() - kOff.size()), kOff)) {
     num_lock = false;
     rest = rest.substr(0, rest.size() - kOff.size());
   }
   char key;
-  if (same(rest, "Enter")) key = '\r';
+  if (dosname::same_folded(rest, "Enter")) key = '\r';
   else if (rest.size() == 1) key = rest[0];
   else return std::nullopt;
   if (mod == Mod::Ctrl || mod == Mod::Alt) {
@@ -123,7 +116,7 @@ std::optional<uint16_t> keypad(std::string_view rest, Mod mod) {
 std::optional<uint16_t> with_modifier(std::string_view name, Mod mod) {
   if (starts_with(name, "Keypad")) return keypad(name.substr(6), mod);
   for (const auto& k : kSpecialKeys) {
-    if (!same(k.name, name)) continue;
+    if (!dosname::same_folded(k.name, name)) continue;
     uint16_t w = mod == Mod::None    ? k.plain
                  : mod == Mod::Shift ? k.shift
                  : mod == Mod::Ctrl  ? k.ctrl
@@ -209,14 +202,12 @@ std::string key_name_for_word(uint16_t w) {
     if (ch == 0) {
       std::optional<uint16_t> a = with_modifier(std::string_view(&k.plain, 1), Mod::Alt);
       if (a && *a == w) {
-        char up = k.plain >= 'a' && k.plain <= 'z' ? static_cast<char>(k.plain - 'a' + 'A') : k.plain;
-        return std::string("Alt-") + up;
+        return std::string("Alt-") + dosname::to_upper(k.plain);
       }
     }
     std::optional<uint16_t> c = with_modifier(std::string_view(&k.plain, 1), Mod::Ctrl);
     if (c && *c == w) {
-      char up = k.plain >= 'a' && k.plain <= 'z' ? static_cast<char>(k.plain - 'a' + 'A') : k.plain;
-      return std::string("Ctrl-") + up;
+      return std::string("Ctrl-") + dosname::to_upper(k.plain);
     }
   }
   for (const auto& k : kCharKeys) {
@@ -238,6 +229,12 @@ std::optional<char> shifted_char(char plain) {
   if (plain == ' ') return ' ';
   for (const auto& k : kCharKeys)
     if (k.plain == plain) return k.shifted;
+  return std::nullopt;
+}
+
+std::optional<uint16_t> key_word_for_script_name(std::string_view name) {
+  if (auto w = key_word_for_name(name)) return w;
+  if (name.size() == 1) return key_word_for_char(name[0]);
   return std::nullopt;
 }
 

@@ -1,17 +1,21 @@
+// The two files the manager reads from its start directory: TAM.PAL (the colours) and
+// TAM.LEF (the mouse hand).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
-#include "manager/settings/colour_scheme.h"
+#include "manager/core/colour_scheme.h"
+#include "manager/settings/mouse_hand.h"
 #include "platform/machine.h"
+#include "shared/ui/toolkit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(UiColourScheme, ItemsMapOntoSlots) {
+TEST(SettingsFiles, ItemsMapOntoSlots) {
   struct Case {
     std::size_t item;
     uint8_t slot;
@@ -35,8 +39,8 @@ TEST(UiColourScheme, ItemsMapOntoSlots) {
   }
 }
 
-TEST(UiColourScheme, LoadFromFile) {
-  const fs::path dir = fs::temp_directory_path() / ("ui_pal_" + std::to_string(::getpid()));
+TEST(SettingsFiles, LoadFromFile) {
+  const fs::path dir = fs::temp_directory_path() / ("settings_pal_" + std::to_string(::getpid()));
   struct Case {
     const char* name;
     int size;  // -1: no file
@@ -67,6 +71,34 @@ TEST(UiColourScheme, LoadFromFile) {
   fs::remove_all(dir);
   EXPECT_EQ(ui::kDefaultScheme[ui::slot::kMessageBox], 0x71);
   EXPECT_EQ(ui::kDefaultScheme[ui::slot::kHelpHotLetters], 0x0A);
+}
+
+
+TEST(SettingsFiles, LeftHandedMarker) {
+  const fs::path dir = fs::temp_directory_path() / ("settings_lef_" + std::to_string(::getpid()));
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: none
+    bool swapped;
+  };
+  const Case cases[] = {{"no marker", nullptr, false},
+                        {"marker", "TAM.LEF", true},
+                        {"another name", "TAM.LEX", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.file) std::ofstream(dir / c.file) << "";
+    pc::Machine m;
+    ui::Toolkit tk(m, ui::ToolkitSettings::manager());
+    ASSERT_TRUE(m.dos.mount('C', dir.string()).ok());
+    m.dos.select_drive(2);
+    ASSERT_TRUE(tk.input.reset_mouse());
+    EXPECT_EQ(manager::apply_mouse_hand(m, tk.input), c.swapped);
+    EXPECT_EQ(tk.input.mouse.select_mask, c.swapped ? 2 : 1);
+    EXPECT_EQ(tk.input.mouse.other_mask, c.swapped ? 1 : 2);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

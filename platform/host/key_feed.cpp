@@ -1,8 +1,8 @@
-#include "platform/host/host_keys.h"
+#include "platform/host/key_feed.h"
 
 namespace pc {
 
-void HostKeys::key(Keyboard& kb, uint16_t key_word, Clock::time_point now) {
+void KeyFeed::key(Keyboard& kb, uint16_t key_word, Clock::time_point now) {
   if (is_break(key_word) && kb.push(key_word)) {
     // Read like any key handed in: the keys waiting follow it at the same pace.
     handed_ = true;
@@ -17,16 +17,16 @@ void HostKeys::key(Keyboard& kb, uint16_t key_word, Clock::time_point now) {
   offer(kb, now);
 }
 
-void HostKeys::before_keyboard_poll(Keyboard& kb, Clock::time_point now) { offer(kb, now); }
+void KeyFeed::before_keyboard_poll(Keyboard& kb, Clock::time_point now) { offer(kb, now); }
 
-bool HostKeys::idle(Keyboard& kb, Clock::time_point now) {
+bool KeyFeed::idle(Keyboard& kb, Clock::time_point now) {
   if (!kb.empty()) return false;  // the program waits for something else than the key there
   offer(kb, now);  // notes the read of a key handed in before
   idle_since_ = true;
   return offer(kb, now);
 }
 
-bool HostKeys::offer(Keyboard& kb, Clock::time_point now) {
+bool KeyFeed::offer(Keyboard& kb, Clock::time_point now) {
   if (!kb.empty()) return false;
   if (handed_) {
     // Read (or flushed) since it went in: the next waits for the program to want it.

@@ -26,7 +26,7 @@
 
 namespace pc {
 
-class HostKeys {
+class KeyFeed {
  public:
   using Clock = std::chrono::steady_clock;
   // About the quickest a person types two keys one after the other.

@@ -1,12 +1,11 @@
-#include "platform/host/window/window_keys.h"
+#include "platform/host/window/sdl_keys.h"
 
 #include <SDL.h>
 
 #include <string>
 
 #include "platform/hardware/keyboard.h"
-#include "platform/host/keymap.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 

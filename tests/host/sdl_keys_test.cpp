@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hardware/keyboard.h"
-#include "platform/host/window/window_keys.h"
+#include "platform/host/window/sdl_keys.h"
 
 namespace pc {
 namespace {

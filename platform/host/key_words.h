@@ -1,6 +1,7 @@
 #pragma once
-// The names of keys, as scripts and messages write them, and the BIOS key words (scan code
-// high, character low, as INT 16h 00h gives them) that a US keyboard makes for them.
+// The BIOS key words (scan code high, character low, as INT 16h 00h gives them) that the keys
+// of a US keyboard make: by the key's name, as scripts and messages write it, by typed
+// character and by keypad key; and the name for a word.
 //
 // Names: Esc Enter Tab Space Backspace Up Down Left Right Home End PgUp PgDn Ins Del F1-F12,
 // Keypad0-Keypad9 Keypad. Keypad+ Keypad- Keypad* Keypad/ KeypadEnter (NumLock on: the
@@ -31,5 +32,9 @@ std::optional<uint16_t> key_word_for_char(char c);
 
 // The character Shift gives on the key of this unshifted character ('1' -> '!', 'a' -> 'A').
 std::optional<char> shifted_char(char plain);
+
+// A key name as scripts write it: the names above, plus any single printable character
+// ("a", "A", "!").
+std::optional<uint16_t> key_word_for_script_name(std::string_view name);
 
 }  // namespace pc

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The terminal frontend in a real terminal (tmux): a picture shown in half blocks is fitted
+# again and drawn whole after every resize of the terminal, larger and smaller; and what a
+# terminal run leaves behind when it ends: each message once, on a line of its own.
+#   terminal_tmux_test.sh PIXORAM MAKEPICS
+set -u
+pixoram=$(realpath "$1") makepics=$(realpath "$2")
+if ! command -v tmux >/dev/null; then
+  echo "terminal test: Skipped"
+  echo "tmux is not installed (make test installs it)"
+  exit 77
+fi
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+scratch=$(mktemp -d)
+socket="pt-terminal-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+"$makepics" "$scratch/pics" >/dev/null || { echo "FAIL: makepics"; exit 1; }
+
+# The rows of the pane that hold half blocks, and the most half blocks in one of them.
+picture_rows() { tmux -L "$socket" capture-pane -p -t t | grep -c '▀'; }
+picture_columns() {
+  tmux -L "$socket" capture-pane -p -t t | awk '{ n = gsub(/▀/, "&"); if (n > m) m = n } END { print m + 0 }'
+}
+# Waits until the pane shows the picture at rows x columns (4:3, a cell two pixels tall).
+expect_picture() {
+  local width=$1 height=$2 rows columns
+  local w=$width h=$((width * 3 / 4))
+  if [ "$h" -gt $((height * 2)) ]; then h=$((height * 2)); w=$((h * 4 / 3)); fi
+  h=$((h + (h & 1)))
+  [ "$h" -gt $((height * 2)) ] && h=$((h - 2))
+  rows=$((h / 2)) columns=$w
+  for _ in $(seq 50); do
+    [ "$(picture_rows)" -eq "$rows" ] && [ "$(picture_columns)" -eq "$columns" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: ${width}x${height} shows $(picture_rows) rows of up to $(picture_columns) half blocks, not $rows of $columns"
+}
+
+tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -s t \
+  "cd '$scratch/pics' && TERM=xterm-256color '$pixoram' --display=terminal fractal.gif; sleep 60"
+expect_picture 100 30 "at start"
+for size in 120x40 60x20 100x30 80x50; do
+  tmux -L "$socket" resize-window -t t -x "${size%x*}" -y "${size#*x}"
+  expect_picture "${size%x*}" "${size#*x}" "after a resize"
+done
+
+tmux -L "$socket" kill-server 2>/dev/null
+
+# Chosen for want of a display: the note comes once, after the run, and only when a graphics
+# screen was drawn coarsely; the viewer's message about a bad file comes once, after the
+# terminal is given back, and the shell's next line starts a line of its own.
+printf 'GIF89ajunk' >"$scratch/pics/bad.gif"
+runs=0
+run_to_end() {
+  # A server of its own each time: one that is still going away refuses a new session.
+  runs=$((runs + 1))
+  local socket="$socket-$runs"
+  tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -s t \
+    "cd '$scratch/pics' && env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$pixoram' $1; echo \"STATUS=\$?\"; sleep 60"
+  for _ in $(seq 100); do
+    tmux -L "$socket" capture-pane -p -t t | grep -q '^STATUS=' && break
+    [ -n "${2:-}" ] && tmux -L "$socket" send-keys -t t "$2"
+    sleep 0.1
+  done
+  tmux -L "$socket" capture-pane -p -t t | grep -v '^$'
+  tmux -L "$socket" kill-server 2>/dev/null
+}
+after=$(run_to_end fractal.gif Space)
+[ "$(printf '%s\n' "$after" | grep -c 'the screen was shown in this terminal')" -eq 1 ] ||
+  fail "after a picture, the no-display note is not there once: $after"
+printf '%s\n' "$after" | grep -q '^STATUS=0$' || fail "after a picture: $after"
+after=$(run_to_end bad.gif)
+[ "$(printf '%s\n' "$after" | grep -c 'Header corrupt, aborting')" -eq 1 ] ||
+  fail "the viewer's message is not there once: $after"
+printf '%s\n' "$after" | grep -q 'shown in this terminal' && fail "a text-only run got the no-display note: $after"
+printf '%s\n' "$after" | grep -q '^STATUS=0$' || fail "the line after the message: $after"
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures > 0))
