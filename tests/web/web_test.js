@@ -182,7 +182,30 @@ async function main() {
     const listed = await filesPanel(page);
     check(listed.includes('C:\\picked-up-rings.gif'), 'the picked picture is on drive C: (' + listed.join(' ') + ')');
 
-    // 4. No errors on the console.
+    // 4. A slide show published as static files: the batch file and the pictures it names
+    // (one by its 8.3 alias), served from a folder of their own, played by ?batch=.
+    const pubC = path.join(scratch, 'pub-c');
+    fs.mkdirSync(path.join(pubC, 'pics'), { recursive: true });
+    fs.copyFileSync(path.join(c, 'pictures', 'fractal.gif'), path.join(pubC, 'pics', 'fractal.gif'));
+    fs.copyFileSync(path.join(c, 'pictures', 'rings.gif'), path.join(pubC, 'pics', 'holiday-1993.gif'));
+    fs.writeFileSync(path.join(pubC, 'pics', 'SHOW.BAT'), 'PIXORAM C:\\PICS\\FRACTAL.GIF /T1\r\n@pixoram HOLIDA~1.GIF /t1\r\n');
+    const pubOut = path.join(scratch, 'published');
+    execFileSync('node', [path.join(__dirname, '..', '..', 'scripts', 'publish_show.js'), '--c', pubC,
+                          '--site', site, path.join(pubC, 'pics', 'SHOW.BAT'), pubOut], { stdio: 'pipe' });
+    const pubServer = await serve(pubOut, 0);
+    try {
+      await page.goto('http://127.0.0.1:' + pubServer.address().port + '/index.html?batch=PICS/SHOW.BAT&trace');
+      const end = await page.until(`/ended/.test(document.getElementById('status').textContent) && document.getElementById('status').textContent`,
+                                   'the published show to end', 60000);
+      const pictures = await page.eval(`new Set(Module.pt.trace.filter((f) => f.width !== 720 && f.lit > 1000).map((f) => f.width + 'x' + f.height)).size`);
+      check(/exit code 0/.test(end) && pictures >= 1, 'a published slide show plays from its folder (' + end + ', ' + pictures + ' picture sizes shown)');
+      const out = await page.eval("document.getElementById('output').textContent");
+      check(!/not found|No more files|cannot/i.test(out), 'both pictures of the published show were found (' + JSON.stringify(out.slice(0, 120)) + ')');
+    } finally {
+      pubServer.close();
+    }
+
+    // 5. No errors on the console.
     const errors = page.console.filter((m) => m.type === 'error').map((m) => m.text).concat(page.exceptions);
     check(errors.length === 0, 'the console shows no error' + (errors.length ? ': ' + errors.join(' | ') : ''));
   } catch (e) {

@@ -13,7 +13,7 @@
 // kBusyYield, so the page never freezes for long.
 //
 // Events come from the page's queue before the program's polls, as the window pumps its
-// events: keys go to the BIOS buffer one at a time as the program reads them (host_keys.h),
+// events: keys go to the BIOS buffer one at a time as the program reads them (key_feed.h),
 // the pointer through a HostPointer (host_pointer.h). Frames go to the page at most every
 // 16 ms, and only when the picture changed.
 #include <chrono>
@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/host/frontend.h"
-#include "platform/host/host_keys.h"
+#include "platform/host/key_feed.h"
 #include "platform/host/host_pointer.h"
 #include "platform/machine.h"
 
@@ -68,7 +68,7 @@ class WebFrontend final : public Frontend {
   double tone_hz_ = 0;
   uint8_t buttons_ = 0;
   HostPointer pointer_;
-  HostKeys keys_;
+  KeyFeed keys_;
 };
 
 }  // namespace pc

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/hardware/keyboard.h"
-#include "platform/host/keys.h"
+#include "platform/host/key_words.h"
 
 namespace pc {
 

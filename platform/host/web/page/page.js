@@ -158,9 +158,10 @@
   $('screenshot').addEventListener('click', screenshot);
 
   // ---- Running programs. ----
+  // The command line in words, split at blanks as DOS splits it.
   function argsFor(program, commandLine) {
     if (program === 'tam') return ['tam'];
-    return ['pixoram'].concat(commandLine.trim() ? [commandLine.trim()] : []);
+    return ['pixoram'].concat(commandLine.split(/\s+/).filter(Boolean));
   }
   function start(args) {
     if (running) {
@@ -170,10 +171,10 @@
       return;
     }
     running = true;
-    programName = args[0] === 'tam' ? 'tam' : 'pixoram';
+    programName = args[0];
     document.title = programName;
     outputBox.textContent = '';
-    say('Running ' + args.filter((a) => !a.startsWith('--')).join(' ') + ' (click the screen to give it the keyboard)');
+    say('Running ' + args.join(' ') + ' (click the screen to give it the keyboard)');
     canvas.focus();
     Module.callMain(args);
   }
@@ -269,7 +270,9 @@
     const program = document.querySelector('input[name=program]:checked').value;
     if (program !== 'pixoram' || !added.length) return;
     const picture = added.find((p) => !/\.bat$/i.test(p));
-    if (picture) start(['pixoram', '--host=' + DRIVE_C + '/' + picture.slice(3).replace(/\\/g, '/')]);
+    // Named by its place in the page's storage: the viewer gets its DOS path (an 8.3 alias
+    // for a long name), as a host path on Linux does.
+    if (picture) start(['pixoram', DRIVE_C + '/' + picture.slice(3).replace(/\\/g, '/')]);
   }
 
   function fromPicker(input) {
@@ -383,8 +386,9 @@
 
   // ---- A published slide show: the batch file and its pictures, fetched from beside the
   // page into a drive of this visit only (the visitor's own drive C: is left alone). ----
-  const showBatch = params.get('batch');
+  const showBatch = (params.get('batch') || '').replace(/\\/g, '/').replace(/^\/+/, '') || null;
   function driveC() { return showBatch ? SHOW_DIR : DRIVE_C; }
+  let showProblem = null;
 
   async function fetchShow(batchName) {
     const get = async (name) => {
@@ -447,7 +451,12 @@
     async onStoreReady() {
       if (showBatch) {
         FS.mkdir(SHOW_DIR);
-        await fetchShow(showBatch);
+        try {
+          if (showBatch.split('/').includes('..')) throw new Error('the batch file must lie beside the page');
+          await fetchShow(showBatch);
+        } catch (e) {
+          showProblem = 'The slide show cannot be loaded: ' + e.message;
+        }
         return;
       }
       // The demo pictures, put on drive C: the first time; once removed they stay removed.
@@ -466,8 +475,8 @@
 
   function firstArgs() {
     if (showBatch) {
-      const dos = 'C:\\' + showBatch.replace(/\//g, '\\');
-      return ['--c=' + SHOW_DIR, 'batch', dos];
+      // By its place in the show's folder: it runs from its own folder, as on Linux.
+      return ['pixoram', '--drive', 'C=' + SHOW_DIR, '--batch', SHOW_DIR + '/' + showBatch];
     }
     const run = params.get('run') || 'pixoram';
     const args = params.has('args') ? params.get('args') : DEFAULT_ARGS;
@@ -489,7 +498,8 @@
       ready = true;
       layout();
       refreshFiles();
-      start(firstArgs());
+      if (showProblem) say(showProblem, true);
+      else start(firstArgs());
     },
     onAbort(what) { say('The machine stopped: ' + what, true); },
     setStatus(text) { if (text) say(text); },
