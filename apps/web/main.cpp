@@ -1,4 +1,5 @@
-// The page's entry point: which program runs, on a machine set up for the browser.
+// The web page's entry point (built by platform/host/web/CMakeLists.txt, not natively):
+// which program runs, on a machine set up for the browser.
 //
 // The page calls main with the program's name and then its host command line, as on Linux:
 //   pixoram [HOST OPTIONS] [DOS COMMAND LINE]   a word that names a file of the page's
