@@ -43,7 +43,7 @@ TEST(WebKeys, CodesAndModifiersGiveTheBiosWords) {
       {"ArrowUp", 0, 0x4800},
       {"Tab", mod::kShift, 0x0F00},
       {"Delete", 0, named("Del")},
-      {"Numpad7", mod::kNumLock, 0x0837},     // NumLock: the digit
+      {"Numpad7", mod::kNumLock, 0x4737},     // NumLock: the digit, with the keypad scan code
       {"Numpad7", 0, 0x4700},                 // without: Home
       {"Numpad7", mod::kNumLock | mod::kShift, 0x4700},
       {"NumpadEnter", 0, pc::key_word_for_keypad('\r', false, false)},
