@@ -34,8 +34,10 @@ script="$out/slideshow.script"
 for i in $(seq -w 1 "$count"); do
   printf 'shot %s/picture-%s.png\nticks %d\n' "$out" "$i" $((seconds * 18 + 14)) >>"$script"
 done
+# The viewer's own last line, "No more files on target directory", is how a slide show ends.
 "$build/bin/pixoram" --script="$script" "${show[@]}"
-ls "$out"/picture-*.png
+shots=("$out"/picture-*.png)
+echo "slide show done: ${#shots[@]} screenshots, ${shots[0]} to ${shots[-1]}"
 
 # A person at a terminal is offered the batch manager on the same pictures, in the terminal;
 # unattended (CI, no terminal) the demo ends here.

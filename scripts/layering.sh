@@ -12,11 +12,12 @@ cd "$(dirname "$0")/.."
 # include". A subfolder may include only subfolders listed before it, and every subfolder
 # of the program needs its line.
 viewer_layers=(
-  "decoders:"
-  "display: decoders"
-  "palette: decoders display"
-  "info: decoders"
-  "control: decoders display palette info"
+  "core:"
+  "display: core"
+  "info: core"
+  "decoders: core display info"
+  "palette: core decoders display"
+  "control: core decoders display info palette"
 )
 manager_layers=(
   "core:"
@@ -33,37 +34,6 @@ manager_layers=(
 # Back arrows the code has today, allowed for now: "FILE -> PROGRAM/SUBFOLDER". Remove a
 # line when the include goes; a line no file needs any more fails the check.
 allowed_for_now=(
-  "viewer/decoders/eps.cpp -> viewer/control"
-  "viewer/decoders/gif.cpp -> viewer/control"
-  "viewer/decoders/gif.cpp -> viewer/display"
-  "viewer/decoders/gif.cpp -> viewer/info"
-  "viewer/decoders/open_failure.cpp -> viewer/control"
-  "viewer/decoders/pcx.cpp -> viewer/control"
-  "viewer/decoders/pcx.cpp -> viewer/display"
-  "viewer/decoders/pcx.cpp -> viewer/info"
-  "viewer/decoders/reader.cpp -> viewer/control"
-  "viewer/decoders/reader.cpp -> viewer/display"
-  "viewer/decoders/reader.h -> viewer/control"
-  "viewer/decoders/tiff_data.cpp -> viewer/control"
-  "viewer/decoders/tiff_data.cpp -> viewer/display"
-  "viewer/decoders/tiff_directory.cpp -> viewer/control"
-  "viewer/decoders/tiff_directory.cpp -> viewer/info"
-  "viewer/decoders/tiff_palette.cpp -> viewer/control"
-  "viewer/decoders/tiff_palette.cpp -> viewer/display"
-  "viewer/display/display_internal.h -> viewer/control"
-  "viewer/display/info_screens.cpp -> viewer/control"
-  "viewer/display/mode_select.cpp -> viewer/control"
-  "viewer/display/mode_table.cpp -> viewer/control"
-  "viewer/display/palette_convert.cpp -> viewer/palette"
-  "viewer/display/video_mode.cpp -> viewer/palette"
-  "viewer/info/output.cpp -> viewer/control"
-  "viewer/info/pages.cpp -> viewer/control"
-  "viewer/info/printing.cpp -> viewer/control"
-  "viewer/info/tiff_pages.cpp -> viewer/control"
-  "viewer/palette/adjust.cpp -> viewer/control"
-  "viewer/palette/fades.cpp -> viewer/control"
-  "viewer/palette/save_dialog.cpp -> viewer/control"
-  "viewer/palette/write_palette.cpp -> viewer/control"
 )
 
 sources=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc')

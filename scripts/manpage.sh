@@ -41,6 +41,7 @@ awk -v sections="$sections" '
   function end_example() { if (example) { print ".fi"; print ".RE"; example = 0 } }
   /^## / { title = substr($0, 4); taking = (title in wanted); if (taking) { end_example(); printf ".SH \"%s\"\n", toupper(title) }; next }
   /^# / { taking = 0; next }
+  /^<!--/ { next }
   !taking { next }
   /^### / { end_example(); printf ".SS \"%s\"\n", substr($0, 5); para = 0; next }
   /^    / {
@@ -52,6 +53,7 @@ awk -v sections="$sections" '
   /^[ \t]*$/ { if (example) { blank_in_example++ } ; para = 0; next }
   {
     if (example) end_example()
+    sub(/^  /, "")  # the following lines of a list item
     if ($0 ~ /^(- |[0-9]+\. )/) { sub(/^(- |[0-9]+\. )/, ""); print ".IP \\(bu 2"; para = 1 }
     else if (!para) { print ".PP"; para = 1 }
     print inline($0)

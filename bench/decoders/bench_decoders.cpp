@@ -1,11 +1,13 @@
-// Whole-process time to show a 1280x1024 picture: pixoram in the headless machine (decode,
-// display, exit) against giflib's gif2rgb, libtiff's tiff2rgba and ImageMagick decoding the
-// same file. Goal: pixoram in at most half the time of each tool. A tool that is missing or
-// fails leaves its row unmeasured, and an unmeasured row fails the benchmark like a missed
-// goal (exit status 1): nothing is reported as met that was not timed.
+// Whole-process time to show a picture: pixoram in the headless machine (decode, display,
+// exit) against giflib's gif2rgb, libtiff's tiff2rgba and ImageMagick decoding the same file
+// (1280x1024 in 256 colours as GIF, LZW TIFF and PCX; 24-bit as LZW TIFF at 1700x1133 and as
+// PCX at 1280x1024). Goal: pixoram in at most half the time of each tool. A tool that is
+// missing or fails leaves its row unmeasured, and an unmeasured row fails the benchmark like
+// a missed goal (exit status 1): nothing is reported as met that was not timed. Everything
+// the runs write, the tools' output included, goes into one scratch folder.
 //
 // Usage: bench_decoders [PIXORAM] [REPEATS]   (PIXORAM defaults to the one beside this tool)
-//        bench_decoders --write DIR           (only writes the three pictures)
+//        bench_decoders --write DIR           (only writes the five pictures)
 #include <gif_lib.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -20,10 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kW = 1280, kH = 1024;
+constexpr int kRgbW = 1700, kRgbH = 1133;  // a scanned photograph's size
 
 // A photograph-like test picture: smooth gradients with some noise, so that the LZW and
 // run-length coders see realistic data rather than flat areas.
@@ -81,24 +86,75 @@ void write_tiff(const fs::path& p) {
   TIFFClose(t);
 }
 
-void write_pcx(const fs::path& p) {
+// The three samples of a 24-bit picture: the 8-bit pattern shifted apart per colour.
+uint8_t sample(int x, int y, int c) { return static_cast<uint8_t>(pixel(x + 11 * c, y + 5 * c) + 40 * c); }
+
+void write_rgb_tiff(const fs::path& p) {
+  TIFF* t = TIFFOpen(p.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{kRgbW});
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{kRgbH});
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t{3});
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_RGB});
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t{PLANARCONFIG_CONTIG});
+  TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_LZW});
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  std::vector<uint8_t> line(3u * kRgbW);
+  for (int y = 0; y < kRgbH; ++y) {
+    for (int x = 0; x < kRgbW; ++x)
+      for (int c = 0; c < 3; ++c) line[3u * x + c] = sample(x, y, c);
+    TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(t);
+}
+
+// Run-length coded PCX lines: each plane's line of `value(x)` bytes.
+template <typename Value>
+void put_pcx_line(std::vector<uint8_t>& f, Value value) {
+  for (int x = 0; x < kW;) {
+    const uint8_t v = value(x);
+    int run = 1;
+    while (x + run < kW && run < 63 && value(x + run) == v) ++run;
+    if (run > 1 || (v & 0xC0) == 0xC0) f.push_back(static_cast<uint8_t>(0xC0 | run));
+    f.push_back(v);
+    x += run;
+  }
+}
+
+std::vector<uint8_t> pcx_header(uint8_t planes) {
   std::vector<uint8_t> f(128, 0);
-  f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+  f[0] = 0x0A, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = planes;
   f[8] = (kW - 1) & 0xFF, f[9] = (kW - 1) >> 8, f[10] = (kH - 1) & 0xFF, f[11] = (kH - 1) >> 8;
   f[66] = kW & 0xFF, f[67] = kW >> 8;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW;) {
-      uint8_t v = pixel(x, y);
-      int run = 1;
-      while (x + run < kW && run < 63 && pixel(x + run, y) == v) ++run;
-      if (run > 1 || (v & 0xC0) == 0xC0) f.push_back(static_cast<uint8_t>(0xC0 | run));
-      f.push_back(v);
-      x += run;
-    }
-  f.push_back(0x0C);
-  for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(i / 3));
+  return f;
+}
+
+void write_file(const fs::path& p, const std::vector<uint8_t>& f) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
                                           static_cast<std::streamsize>(f.size()));
+}
+
+void write_rgb_pcx(const fs::path& p) {
+  std::vector<uint8_t> f = pcx_header(3);
+  for (int y = 0; y < kH; ++y)
+    for (int c = 0; c < 3; ++c) put_pcx_line(f, [&](int x) { return sample(x, y, c); });
+  write_file(p, f);
+}
+
+void write_pcx(const fs::path& p) {
+  std::vector<uint8_t> f = pcx_header(1);
+  for (int y = 0; y < kH; ++y) put_pcx_line(f, [&](int x) { return pixel(x, y); });
+  f.push_back(0x0C);
+  for (int i = 0; i < 768; ++i) f.push_back(static_cast<uint8_t>(i / 3));
+  write_file(p, f);
+}
+
+void write_pictures(const fs::path& dir) {
+  write_gif(dir / "PIC.GIF");
+  write_tiff(dir / "PIC.TIF");
+  write_pcx(dir / "PIC.PCX");
+  write_rgb_tiff(dir / "RGB.TIF");
+  write_rgb_pcx(dir / "RGB.PCX");
 }
 
 // Best wall time of `repeats` runs of a shell command; -1 when any run fails.
@@ -139,21 +195,17 @@ std::string find_tool(std::initializer_list<const char*> names) {
 
 int main(int argc, char** argv) {
   fs::path self = fs::read_symlink("/proc/self/exe");
-  // --write DIR: only write the three pictures (for profiling a single run by hand).
+  // --write DIR: only write the pictures (for profiling a single run by hand).
   if (argc > 2 && std::string(argv[1]) == "--write") {
     fs::create_directories(argv[2]);
-    write_gif(fs::path(argv[2]) / "PIC.GIF");
-    write_tiff(fs::path(argv[2]) / "PIC.TIF");
-    write_pcx(fs::path(argv[2]) / "PIC.PCX");
+    write_pictures(argv[2]);
     return 0;
   }
   fs::path pixoram = argc > 1 ? fs::path(argv[1]) : self.parent_path() / "pixoram";
   int repeats = argc > 2 ? std::atoi(argv[2]) : 7;
-  fs::path dir = fs::temp_directory_path() / ("bench_decoders_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  write_gif(dir / "PIC.GIF");
-  write_tiff(dir / "PIC.TIF");
-  write_pcx(dir / "PIC.PCX");
+  const bench::Scratch scratch("bench_decoders_");
+  const fs::path& dir = scratch.path;
+  write_pictures(dir);
 
   // No beep, one second on the screen (virtual time, so it costs nothing real).
   auto viewer = [&](const char* name) {
@@ -163,6 +215,15 @@ int main(int argc, char** argv) {
   const std::string gif2rgb = find_tool({"gif2rgb"});
   const std::string tiff2rgba = find_tool({"tiff2rgba"});
   const std::string magick = find_tool({"magick", "convert"});
+  // The tools' files go into the scratch folder too (ImageMagick's picture is thrown away
+  // through the null device): gif2rgb with -1 writes one RGB file, where without it it
+  // would write three, named after -o plus .R, .G and .B.
+  const auto tiff_tool = [&](const char* name) {
+    return quoted(fs::path(tiff2rgba)) + " " + quoted(dir / name) + " " + quoted(dir / "out.tif") + " >/dev/null 2>&1";
+  };
+  const auto magick_tool = [&](const char* name) {
+    return quoted(fs::path(magick)) + " " + quoted(dir / name) + " ppm:/dev/null >/dev/null 2>&1";
+  };
   struct Row {
     const char* what;
     std::string ours;
@@ -171,12 +232,13 @@ int main(int argc, char** argv) {
     const char* tool_name;
   } rows[] = {
       {"GIF 1280x1024x256", viewer("PIC.GIF"), gif2rgb,
-       quoted(fs::path(gif2rgb)) + " -o /dev/null " + quoted(dir / "PIC.GIF") + " >/dev/null 2>&1", "gif2rgb"},
-      {"TIFF 1280x1024 LZW", viewer("PIC.TIF"), tiff2rgba,
-       quoted(fs::path(tiff2rgba)) + " " + quoted(dir / "PIC.TIF") + " " + quoted(dir / "out.tif") + " >/dev/null 2>&1",
-       "tiff2rgba"},
-      {"PCX 1280x1024x256", viewer("PIC.PCX"), magick,
-       quoted(fs::path(magick)) + " " + quoted(dir / "PIC.PCX") + " ppm:/dev/null >/dev/null 2>&1", "ImageMagick"},
+       quoted(fs::path(gif2rgb)) + " -1 -o " + quoted(dir / "out.rgb") + " " + quoted(dir / "PIC.GIF") +
+           " >/dev/null 2>&1",
+       "gif2rgb"},
+      {"TIFF 1280x1024 LZW", viewer("PIC.TIF"), tiff2rgba, tiff_tool("PIC.TIF"), "tiff2rgba"},
+      {"TIFF 1700x1133x16M", viewer("RGB.TIF"), tiff2rgba, tiff_tool("RGB.TIF"), "tiff2rgba"},
+      {"PCX 1280x1024x256", viewer("PIC.PCX"), magick, magick_tool("PIC.PCX"), "ImageMagick"},
+      {"PCX 1280x1024x16M", viewer("RGB.PCX"), magick, magick_tool("RGB.PCX"), "ImageMagick"},
   };
   // Goal: every format shown (decode, display, exit) in at most half its reference's time.
   constexpr double kGoal = 0.5;
@@ -197,7 +259,6 @@ int main(int argc, char** argv) {
     if (ratio > kGoal) ++missed;
     std::printf("%-20s %12.4f %12.4f %8.2f  %s\n", r.what, ours, theirs, ratio, r.tool_name);
   }
-  fs::remove_all(dir);
   if (unmeasured) {
     std::printf("not measured: %d picture(s) had no reference time; the goal cannot be judged\n", unmeasured);
     return 1;

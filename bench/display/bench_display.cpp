@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 
 namespace {
@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
     v.display.picture.width = kWidth;
     v.display.picture.height = kHeight;
     v.display.picture.colour_count = d.kind == 16 ? 16 : 256;
-    v.display.skip_palette_prep = true;
     v.control.switches.mode_request = d.request;
     try {
       if (d.kind == 16) viewer::select_mode_16(v);

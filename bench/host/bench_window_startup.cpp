@@ -7,7 +7,8 @@
 // Runs itself again under xvfb-run when no display is named. The frames are timed by the
 // window itself (PT_WINDOW_TRACE, see window_frontend.h) on the host's monotonic clock,
 // which this program reads too just before it starts the viewer. Each run is ended with
-// SIGTERM once the picture is shown; the figures are medians of the runs.
+// SIGTERM once the picture is shown; the figures are medians of the runs. The program fails
+// (status 1) when the goal is missed, a run shows no picture or one ends badly.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -166,5 +167,7 @@ int main(int argc, char** argv) {
   std::printf("window start-up, first frame with picture: %7.1f ms (goal: under 100 ms)\n",
               median(shown));
   if (bad_status) std::printf("a run ended with status %d instead of %d on SIGTERM\n", bad_status, 128 + SIGTERM);
-  return 0;
+  const bool met = median(shown) < 100.0 && bad_status == 0 && shown.size() == 11;
+  std::printf("goal %s\n", met ? "met" : "missed");
+  return met ? 0 : 1;
 }

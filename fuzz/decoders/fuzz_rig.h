@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/machine.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 
 namespace fuzz {

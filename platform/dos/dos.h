@@ -256,6 +256,9 @@ class Dos {
   std::string dos_path_for_host(const std::string& host_path);
   // Where standard output goes besides the screen (the host's stdout by default).
   std::function<void(std::string_view)> stdout_sink;
+  // Told the host path of every host file a program opens for reading (3Dh, access 0),
+  // for a title that names the file behind what is shown.
+  std::function<void(const std::string&)> opened_sink;
 
   // The rule that tells a host path from DOS text on a host command line (see
   // host_path_rule() for the wording shown by --help).

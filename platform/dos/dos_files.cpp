@@ -150,7 +150,9 @@ DosResult Dos::open(std::string_view path, uint8_t mode) {
       return fail(*s_, kFileNotFound);
     }
   }
+  const std::string opened = f.host_path;
   s_->files[*h] = std::move(f);
+  if (access == 0 && !opened.empty() && opened_sink) opened_sink(opened);
   return DosResult{false, *h};
 }
 

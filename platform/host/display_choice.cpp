@@ -54,7 +54,9 @@ std::unique_ptr<Frontend> make_frontend(DisplayChoice display, const AppSpec& sp
     case DisplayChoice::Default:
       break;
   }
-  return std::make_unique<TerminalFrontend>(m);
+  auto terminal = std::make_unique<TerminalFrontend>(m);
+  terminal->set_program_name(spec.name);
+  return terminal;
 }
 
 }  // namespace pc

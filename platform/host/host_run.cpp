@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -101,6 +102,16 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
     mode.report = display == DisplayChoice::None;
     mode.batch = !session.batch.empty();
     RunOutput out(m, mode);
+    // The viewer reads the picture it shows, and nothing else: the file it opened names
+    // what is on the screen, by its host name (a long name that DOS shows as an alias).
+    struct OpenedTitle {
+      Dos& dos;
+      ~OpenedTitle() { dos.opened_sink = nullptr; }
+    } opened_title{m.dos};
+    if (!spec.text_program)
+      m.dos.opened_sink = [&fe](const std::string& host_path) {
+        fe.set_subject(std::filesystem::path(host_path).filename().string());
+      };
     // A stop asked for before this run (a test's earlier run) is not this run's.
     clear_stop();
     install_stop_signals();

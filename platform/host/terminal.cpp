@@ -18,6 +18,7 @@
 #include "platform/host/device_access.h"
 #include "platform/host/key_words.h"
 #include "platform/host/screen_files.h"
+#include "platform/host/title.h"
 
 namespace pc {
 
@@ -232,9 +233,15 @@ std::string TerminalFrontend::open() {
   set_escdelay(25);
   curs_set(0);
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
-                REPORT_MOUSE_POSITION,
+                BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
             nullptr);
   mouseinterval(0);
+  // Title strings: xterm's and the terminals that follow it; the Linux console and a dumb
+  // terminal would show the text instead.
+  const char* term = std::getenv("TERM");
+  titles_ = term && *term && std::strncmp(term, "linux", 5) != 0 && std::strcmp(term, "dumb") != 0;
+  if (titles_) write_all("\033[22;0t");  // the terminal's own title, kept to give back
+  write_title();
   const char* ct = std::getenv("COLORTERM");
   truecolor_ = ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
   if (has_colors()) {
@@ -253,10 +260,22 @@ std::string TerminalFrontend::open() {
   return {};
 }
 
+void TerminalFrontend::set_subject(const std::string& subject) {
+  if (subject == subject_) return;
+  subject_ = subject;
+  write_title();
+}
+
+void TerminalFrontend::write_title() {
+  if (!open_ || !titles_) return;
+  write_all("\033]2;" + program_title(program_name_, subject_) + "\007");
+}
+
 void TerminalFrontend::close() {
   if (!open_) return;
   open_ = false;
   if (graphics_shown_) write_all("\033[0m");
+  if (titles_) write_all("\033[23;0t");
   endwin();
   on_forced_exit(nullptr);
 }
@@ -477,6 +496,13 @@ void TerminalFrontend::curses_mouse(int column, int row, unsigned long bstate) {
   };
   static constexpr Button kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, mouse_button::kLeft},
                                         {BUTTON3_PRESSED, BUTTON3_RELEASED, mouse_button::kRight}};
+  // The wheel: a step up or down is an Up or Down key, where the pointer is (tam's boxes
+  // follow the pointer), and no button.
+  if (bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+    mouse_report(column, row, host_buttons_);
+    push_named((bstate & BUTTON4_PRESSED) ? "Up" : "Down");
+    return;
+  }
   uint8_t b = host_buttons_, folded = 0;
   for (const Button& k : kButtons) {
     if (bstate & k.pressed) b |= k.bit;

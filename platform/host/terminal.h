@@ -82,6 +82,10 @@ class TerminalFrontend : public Frontend {
   // Attaches itself, runs fn, gives the terminal back; 0 or the status of a HostStop.
   int run(const std::function<void()>& fn) override;
   const std::string& stderr_text() const override { return stderr_text_; }
+  // The terminal's title names the program and what it shows, as the window's does (the
+  // terminal's own title is saved at open and given back at the end, where it can be).
+  void set_subject(const std::string& subject) override;
+  void set_program_name(std::string name) { program_name_ = std::move(name); }
 
   // One mouse event as curses gives it: the cell under the pointer (terminal columns and
   // rows) and the event's button bits (BUTTONn_PRESSED, BUTTONn_RELEASED). Goes to the
@@ -113,6 +117,7 @@ class TerminalFrontend : public Frontend {
   void draw_graphics();
   void read_input(int wait_ms);
   void redraw_after_resize();
+  void write_title();
   void push_named(const std::string& name);
   void mouse_report(int column, int row, uint8_t buttons);
   void close();
@@ -125,6 +130,9 @@ class TerminalFrontend : public Frontend {
   bool truecolor_ = false;
   bool graphics_shown_ = false;  // the terminal holds our half blocks, not curses' picture
   bool drew_graphics_ = false;
+  std::string program_name_ = "PC";
+  std::string subject_;
+  bool titles_ = false;  // the terminal takes title strings
   HalfBlockPicture last_picture_;
   std::string stderr_text_;
   std::chrono::steady_clock::time_point last_draw_{};

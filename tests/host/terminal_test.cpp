@@ -210,6 +210,21 @@ TEST_F(TerminalMouse, AClickWhoseReportsCameInOneReadIsSeenOnce) {
   EXPECT_EQ(m.mouse.press_info(0).count, 1);
 }
 
+// A wheel step is an Up or Down key, and moves the pointer where it is, with no press.
+TEST_F(TerminalMouse, WheelStepsAreUpAndDownKeys) {
+  fe.curses_mouse(60, 10, BUTTON4_PRESSED);
+  fe.curses_mouse(60, 10, BUTTON5_PRESSED);
+  std::vector<uint16_t> keys;
+  for (int look = 0; look < 8; ++look)
+    if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+  EXPECT_EQ(keys, (std::vector<uint16_t>{0x4800, 0x5000}));
+  MouseStatus s = m.mouse.status();
+  EXPECT_EQ(s.buttons, 0);
+  EXPECT_EQ(s.x, 60 * 8);
+  EXPECT_EQ(s.y, 10 * 8);
+  EXPECT_EQ(m.mouse.press_info(0).count, 0);
+}
+
 TEST_F(TerminalMouse, APressOutsideThePointerLimitsIsNoPress) {
   struct Case {
     const char* what;

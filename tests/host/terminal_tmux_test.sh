@@ -50,6 +50,25 @@ done
 
 tmux -L "$socket" kill-server 2>/dev/null
 
+# The terminal's title names the host file behind the picture shown, long name and all, in
+# a slide show too (where DOS shows HOLIDA~1.GIF and HOLIDA~2.GIF); a control character of a
+# host name is no terminal command there.
+mkdir "$scratch/long"
+cp "$scratch/pics/fractal.gif" "$scratch/long/Holiday Photo 1993.gif"
+cp "$scratch/pics/rings.gif" "$scratch/long/holiday-1993.gif"
+cp "$scratch/pics/mono.gif" "$scratch/long/$(printf 'odd\033]2;x\007name.gif')"
+tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -s t \
+  "cd '$scratch/long' && TERM=xterm-256color '$pixoram' --display=terminal '*.GIF' /t1; sleep 60"
+seen=""
+for _ in $(seq 150); do
+  seen+="$(tmux -L "$socket" display -p -t t '#{pane_title}')"$'\n'
+  sleep 0.05
+done
+for want in "pixoram - Holiday Photo 1993.gif" "pixoram - holiday-1993.gif" "pixoram - odd?]2;x?name.gif"; do
+  printf '%s' "$seen" | grep -qxF "$want" || fail "the title never read \"$want\": $(printf '%s' "$seen" | sort -u | tr '\n' '|')"
+done
+tmux -L "$socket" kill-server 2>/dev/null
+
 # Chosen for want of a display: the note comes once, after the run, and only when a graphics
 # screen was drawn coarsely; the viewer's message about a bad file comes once, after the
 # terminal is given back, and the shell's next line starts a line of its own.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -432,6 +433,147 @@ TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) 
   EXPECT_NE(std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(1))).find("saved " + (dir / "pixoram-3.png").string()),
             std::string::npos);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pc
+
+namespace pc {
+namespace {
+
+void push_motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.type = SDL_MOUSEMOTION;
+  e.motion.windowID = 1;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void push_wheel(int steps) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = 1;
+  e.wheel.y = steps;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&e);
+}
+
+// The keys a program gets in a few looks at the keyboard (each key waits for the read of
+// the one before).
+std::vector<uint16_t> keys_now(Machine& m) {
+  std::vector<uint16_t> keys;
+  for (int look = 0; look < 40; ++look)
+    if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
+  return keys;
+}
+
+// In an 800x480 window the 4:3 picture is 640 wide between two black borders of 80. Over
+// the picture a wheel step is an Up or Down key, and the host's arrow hides while the
+// program shows its own pointer; over the border neither.
+TEST(HostWindow, WheelStepsAreUpAndDownKeysAndTheHostPointerHidesOverTheProgramsOwn) {
+  PT_NEED_DISPLAY();
+  Machine m;
+  WindowFrontend w(m, test_window(800, 480));
+  ASSERT_EQ(w.open(), "");
+  m.video.set_mode(0x03);
+  m.mouse.reset();
+  w.present();
+  w.pump_events();
+  int status = w.run([&] {
+    const uint16_t up = 0x4800, down = 0x5000;
+    struct Case {
+      int x;
+      bool over_picture;
+    };
+    for (const Case c : {Case{400, true}, Case{40, false}, Case{760, false}}) {
+      SCOPED_TRACE(c.x);
+      SDL_WarpMouseInWindow(nullptr, c.x, 240);
+      push_motion(c.x, 240);
+      w.pump_events();
+      // The driver's pointer is hidden after a reset, shown by the program.
+      EXPECT_FALSE(w.host_pointer_hidden());
+      m.hw.mouse.set_show_count(0);
+      w.pump_events();
+      EXPECT_EQ(w.host_pointer_hidden(), c.over_picture);
+      push_wheel(2);
+      push_wheel(-1);
+      w.pump_events();
+      EXPECT_EQ(keys_now(m), c.over_picture ? (std::vector<uint16_t>{up, up, down})
+                                            : std::vector<uint16_t>{});
+      m.hw.mouse.set_show_count(-1);
+      w.pump_events();
+      EXPECT_FALSE(w.host_pointer_hidden());
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// F11 under a window manager (openbox on the test's X server): the window fills the screen
+// and comes back to its own size, as the window manager sees it.
+TEST(HostWindow, F11TogglesFullScreenUnderAWindowManager) {
+  PT_NEED_DISPLAY();
+  PT_NEED_XDOTOOL();
+  if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs on the test's own X server only";
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "openbox is not installed (make test installs it)";
+  const std::string wm_pid_file = "/tmp/pt-openbox-" + std::to_string(::getpid());
+  if (std::system(("openbox --sm-disable >/dev/null 2>&1 & echo $! > " + wm_pid_file + "; sleep 1").c_str()) != 0)
+    GTEST_SKIP() << "openbox did not start";
+  struct WindowManager {
+    std::string pid_file;
+    ~WindowManager() {
+      std::ifstream in(pid_file);
+      if (int pid = 0; in >> pid && pid > 0) ::kill(pid, SIGTERM);
+      std::filesystem::remove(pid_file);
+    }
+  } wm{wm_pid_file};
+  MachineConfig cfg;
+  cfg.time = TimeMode::Real;
+  Machine m(cfg);
+  const WindowOptions o = test_window(320, 240, "pt-f11-test-" + std::to_string(::getpid()));
+  WindowFrontend w(m, o);
+  ASSERT_EQ(w.open(), "");
+  auto geometry = [&] {
+    std::string out = "/tmp/pt-f11-" + std::to_string(::getpid());
+    std::string cmd = "timeout 10 xdotool search --sync --name '^" + o.title +
+                      "$' getwindowgeometry --shell > " + out + " 2>/dev/null";
+    (void)std::system(cmd.c_str());
+    std::ifstream in(out);
+    int width = 0, height = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
+      if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+    }
+    std::filesystem::remove(out);
+    return std::pair{width, height};
+  };
+  SDL_DisplayMode screen{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0);
+  // Pumps the window's events until the window manager reports the size wanted.
+  auto press_f11_until = [&](std::pair<int, int> want) {
+    std::thread typist([&] {
+      std::string cmd = "timeout 10 xdotool search --sync --name '^" + o.title +
+                        "$' windowactivate --sync key F11 >/dev/null 2>&1";
+      (void)std::system(cmd.c_str());
+    });
+    std::pair<int, int> got;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      w.pump_events();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      got = geometry();
+    } while (got != want && std::chrono::steady_clock::now() < give_up);
+    typist.join();
+    return got;
+  };
+  int status = w.run([&] {
+    EXPECT_EQ(press_f11_until({screen.w, screen.h}), std::pair(screen.w, screen.h)) << "not full screen";
+    EXPECT_EQ(press_f11_until({320, 240}), std::pair(320, 240)) << "not back to its size";
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

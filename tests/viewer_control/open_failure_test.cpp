@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "viewer/control/main_flow.h"
-#include "viewer/control/viewer.h"
-#include "viewer/decoders/open_failure.h"
+#include "viewer/core/viewer.h"
+#include "viewer/core/open_failure.h"
 #include "viewer_run.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/control/slide_show.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer_run.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The viewer's waits and beeps, called directly on a machine without a frontend.
 #include <gtest/gtest.h>
 
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 
 namespace {
 

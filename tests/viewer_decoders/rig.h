@@ -8,7 +8,7 @@
 
 #include "platform/machine.h"
 #include "tests/common/viewer_machine.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/display/display.h"
 

@@ -11,7 +11,7 @@
 
 #include "rig.h"
 #include "writers.h"
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/fatal_error.h"
 
 namespace decoders_test {
 namespace {
@@ -20,7 +20,9 @@ namespace {
 uint32_t expected_pixel(const TiffSpec& s, int x, int y, bool direct) {
   if (!direct) return sample_at(s, x, y, 0);
   if (s.samples == 1) {
+    // A WhiteIsZero grey goes on a direct screen as black-is-zero levels.
     uint32_t v = sample_at(s, x, y, 0);
+    if (s.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
     return v << 16 | v << 8 | v;
   }
   return uint32_t{sample_at(s, x, y, 2)} << 16 | sample_at(s, x, y, 1) << 8 | sample_at(s, x, y, 0);
@@ -74,7 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         OracleCase{"bit8_palette_packbits", {50, 40, 8, 1, kPal, kPack, 6, true}},
         OracleCase{"rgb_none", {30, 20, 8, 3, kRgb, kNone}},
         OracleCase{"rgb_lzw", {30, 20, 8, 3, kRgb, kLzw}},
+        OracleCase{"rgb_packbits", {30, 20, 8, 3, kRgb, kPack}},
+        // One-row strips: the strip arrays are read ahead in pieces, each strip its own code stream.
+        OracleCase{"rgb_lzw_one_row_strips", {700, 60, 8, 3, kRgb, kLzw, 1}},
+        OracleCase{"rgb_none_rows_cross_blocks", {1000, 30, 8, 3, kRgb, kNone, 30}},
+        OracleCase{"rgb_lzw_rows_cross_blocks", {1000, 60, 8, 3, kRgb, kLzw, 60}},
         OracleCase{"grey_as_direct", {30, 20, 8, 1, kBlack, kNone}, 19},
+        OracleCase{"white_is_zero_as_direct", {30, 20, 8, 1, kWhite, kLzw}, 19},
+        OracleCase{"six_hundred_one_row_strips", {50, 600, 8, 1, kBlack, kLzw, 1}},
         OracleCase{"large_lzw_many_blocks", {700, 500, 8, 1, kBlack, kLzw, 300}},
         OracleCase{"large_none_crosses_blocks", {640, 100, 8, 1, kBlack, kNone, 100}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -204,6 +213,24 @@ TEST(TiffStrips, DataEndingEarlyShowsWhatWasThere) {
   EXPECT_EQ(rig.rows.size(), 5u);  // four whole rows and the one begun
   EXPECT_EQ(rig.pixel(4, 6), pattern(6, 4, 256));
   EXPECT_EQ(rig.pixel(4, 7), 0u);
+}
+
+TEST(TiffStrips, DirectColourDataEndingInAPixel) {
+  // Two whole rows of three pixels, then two pixels and the red and green of a third.
+  const int w = 3, h = 4;
+  Bytes data;
+  for (int i = 0; i < 3 * (2 * w + 2) + 2; ++i) data.push_back(static_cast<uint8_t>(10 + i));
+  std::vector<Entry> e = {{256, 3, 1, {w}},      {257, 3, 1, {h}},      {258, 3, 3, {8, 8, 8}},
+                          {262, 3, 1, {2}},      {273, 4, 1, {256}},    {277, 3, 1, {3}},
+                          {279, 4, 1, {uint32_t(3 * w * h)}}};
+  Rig rig;
+  ASSERT_EQ(rig.run(hand_tiff(e, data, 256), viewer::decode_tiff), -1);
+  ASSERT_EQ(rig.rows.size(), 3u);
+  auto rgb = [&](int i) { return uint32_t(12 + i) << 16 | uint32_t(11 + i) << 8 | uint32_t(10 + i); };
+  EXPECT_EQ(rig.pixel(0, 0), rgb(0));
+  EXPECT_EQ(rig.pixel(1, 2), rgb(15));
+  EXPECT_EQ(rig.pixel(2, 1), rgb(21));
+  EXPECT_EQ(rig.pixel(2, 2), uint32_t(0) << 16 | uint32_t(35) << 8 | 34);  // no blue came
 }
 
 TEST(TiffStrips, LzwStripMustStartWithAClearCode) {

@@ -13,7 +13,6 @@ namespace {
 void choose16(Rig& rig, uint16_t request, uint16_t w, uint16_t h) {
   rig.picture(w, h);
   rig.v.control.switches.mode_request = request;
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
 }
 
@@ -136,7 +135,6 @@ TEST(DisplayLines, OddSizesAndPositionsStayOnTheScreen) {
       rig.v.control.switches.mode_request = request;
       rig.v.control.switches.position_x = o.x;
       rig.v.control.switches.position_y = o.y;
-      rig.v.display.skip_palette_prep = true;
       if (row.colours == viewer::ModeColours::C16) viewer::select_mode_16(rig.v);
       else if (row.colours == viewer::ModeColours::C256) viewer::select_mode_256(rig.v);
       else ASSERT_NE(viewer::select_mode_direct(rig.v), 0xFFFF);

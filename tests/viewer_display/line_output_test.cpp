@@ -80,7 +80,6 @@ TEST_P(PlanarLines, LandAtTheirPlace) {
   rig.v.control.switches.mode_request = c.request;
   rig.v.control.switches.position_x = c.x;
   rig.v.control.switches.position_y = c.y;
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   identity_palette(rig.m);
   draw16(rig, c.w, c.h);
@@ -117,7 +116,6 @@ TEST(DisplayWindow, Mode102WithASmallWindow) {
   rig.v.control.switches.mode_request = 10;
   rig.v.control.switches.position_x = 500;  // bytes 62-100 of each line
   rig.v.control.switches.position_y = 310;  // line 327 crosses 32 KB 68 bytes in
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   EXPECT_FALSE(rig.v.display.bank.whole_screen_in_window);
   identity_palette(rig.m);
@@ -131,7 +129,6 @@ TEST(DisplayPlacement16, PositionThatSticksOutIsMovedIn) {
   rig.v.control.switches.mode_request = 4;  // 640x480
   rig.v.control.switches.position_x = 600;
   rig.v.control.switches.position_y = 400;
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   identity_palette(rig.m);
   draw16(rig, 100, 100);
@@ -145,7 +142,6 @@ TEST(DisplayPlacement16, PositionThatSticksOutIsMovedIn) {
 TEST(DisplayPlacement16, PlaneLengthFollowsTheScreenWidth) {
   Rig rig;
   rig.picture(640, 480);
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   EXPECT_EQ(viewer::plane_length(rig.v, 80), 80);
   EXPECT_EQ(viewer::plane_length(rig.v, 12), 13);
@@ -362,7 +358,6 @@ TEST_P(Reduction, KeepsEverySecondPixelAndLine) {
   rig.v.control.switches.reduce = 1;
   rig.v.control.switches.reduce_x = 20;
   rig.v.control.switches.centre = c.centre;
-  rig.v.display.skip_palette_prep = true;
   if (c.depth == 16) viewer::select_mode_16(rig.v);
   else viewer::select_mode_256(rig.v);
   viewer::centre_picture(rig.v);

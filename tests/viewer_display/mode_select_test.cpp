@@ -41,7 +41,6 @@ TEST_P(ModeChoice, PicksTheRowOrRaises) {
   Rig rig(c.profile);
   rig.picture(c.w, c.h);
   rig.v.control.switches.mode_request = c.request;
-  rig.v.display.skip_palette_prep = true;
   int got = 0;
   try {
     if (c.depth == Depth::C16) {
@@ -148,14 +147,19 @@ TEST(DisplayChoice, ComponentOrderFromTheFadeCount) {
   EXPECT_EQ(rig.v.display.component_order.order, (std::array<uint8_t, 3>{1, 2, 0}));
 }
 
-TEST(DisplayChoice, PalettePreparationRunsUnlessSkipped) {
-  // The TIFF preparation stand-in may do nothing; what matters here is that a GIF or PCX
-  // caller's skip flag survives the selection.
+TEST(DisplayChoice, PalettePreparationRunsBetweenTheChoiceAndTheModeSet) {
+  // The preparation notes the mode on the screen and the mode chosen when it runs.
   Rig rig;
   rig.picture(640, 480);
-  rig.v.display.skip_palette_prep = true;
+  rig.v.decoders.picture_palette[0] = 0xEE;
+  rig.v.display.palette_prep_16 = [](viewer::Viewer& v) {
+    v.decoders.picture_palette[0] = static_cast<uint8_t>(v.m.video.get_mode().mode);
+    v.decoders.picture_palette[1] = static_cast<uint8_t>(v.display.geometry.mode);
+  };
   viewer::select_mode_16(rig.v);
-  EXPECT_TRUE(rig.v.display.skip_palette_prep);
+  EXPECT_EQ(rig.v.decoders.picture_palette[0], 0x03);  // still the text screen
+  EXPECT_EQ(rig.v.decoders.picture_palette[1], 0x12);
+  EXPECT_EQ(rig.v.m.video.get_mode().mode, 0x12);
   EXPECT_EQ(viewer::palette_kind(rig.v), viewer::PaletteKind::Dac16);
 }
 
@@ -193,7 +197,6 @@ TEST(DisplayChoice, StepsDownThroughTheModesTheMemoryHolds) {
     Rig rig(cfg);
     rig.picture(c.w, c.h);
     rig.v.control.switches.mode_request = c.request;
-    rig.v.display.skip_palette_prep = true;
     int got = 0;
     try {
       if (c.depth == Depth::C16) viewer::select_mode_16(rig.v);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/hardware/frame.h"
-#include "viewer/palette/palette.h"
+#include "viewer/display/hardware_palette.h"
 
 #include "rig.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 void choose(Rig& rig, uint16_t request, bool sixteen) {
   rig.v.control.switches.mode_request = request;
-  rig.v.display.skip_palette_prep = true;
   rig.picture(100, 100, sixteen ? 16 : 256);
   if (sixteen) viewer::select_mode_16(rig.v);
   else viewer::select_mode_256(rig.v);
@@ -92,7 +91,6 @@ TEST(DisplayPalette, TwoHundredLineModesShowTheNearestOfSixteenColours) {
   };
   for (const uint16_t width : {320, 640}) {
     Rig rig;
-    rig.v.display.skip_palette_prep = true;
     rig.picture(width, 200, 16);
     viewer::select_mode_16(rig.v);
     ASSERT_EQ(rig.v.display.geometry.mode, width == 320 ? 0x0D : 0x0E);

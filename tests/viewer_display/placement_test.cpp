@@ -35,7 +35,6 @@ TEST(DisplayPlacement, CentringAndReductionIn640x480) {
     rig.v.control.switches.reduce = 1;
     rig.v.control.switches.reduce_x = c.reduce_x;
     rig.v.control.switches.reduce_y = c.reduce_y;
-    rig.v.display.skip_palette_prep = true;
     viewer::select_mode_16(rig.v);
     viewer::centre_picture(rig.v);
     viewer::setup_reduction(rig.v);
@@ -61,7 +60,6 @@ TEST(DisplayPlacement, CentringOverridesThePosition) {
   rig.v.control.switches.centre = 1;
   rig.v.control.switches.position_x = 30;
   rig.v.control.switches.position_y = 40;
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   viewer::centre_picture(rig.v);
   // Too wide to centre: the /p value stays; the height fits and is centred.
@@ -76,7 +74,6 @@ TEST(DisplayPlacement, ReductionSetUpTwiceOrWithoutAModeIsSafe) {
   rig.v.control.switches.reduce = 1;
   rig.v.control.switches.reduce_x = 2000;
   rig.v.control.switches.reduce_y = 10;
-  rig.v.display.skip_palette_prep = true;
   viewer::select_mode_16(rig.v);
   viewer::setup_reduction(rig.v);
   ASSERT_TRUE(rig.v.display.reduction.reduce);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 
 namespace display_test {

@@ -5,7 +5,7 @@
 #include "platform/dos/program.h"
 #include "platform/hardware/hardware.h"
 #include "tests/viewer_info/info_rig.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 
 namespace info_test {

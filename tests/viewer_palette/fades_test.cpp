@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rig.h"
+#include "viewer/display/hardware_palette.h"
 #include "viewer/palette/palette.h"
 
 namespace palette_test {

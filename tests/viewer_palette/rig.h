@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "tests/common/viewer_machine.h"
 #include "viewer/control/main_flow.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 
 namespace palette_test {
 

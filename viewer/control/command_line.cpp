@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "viewer/control/exit.h"
-#include "viewer/control/fatal_error.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/fatal_error.h"
+#include "viewer/core/viewer.h"
 
 namespace viewer {
 

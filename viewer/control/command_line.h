@@ -2,7 +2,7 @@
 // The command tail: a picture name or wildcard, then switches, each after a slash.
 #include <string_view>
 
-#include "viewer/control/control_state.h"
+#include "viewer/core/control_state.h"
 
 namespace viewer {
 

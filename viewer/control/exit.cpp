@@ -1,14 +1,14 @@
 // The ways out of the viewer: the end of a run (or of one picture of a slide show) and the
 // fatal messages that lead there.
-#include "viewer/control/exit.h"
+#include "viewer/core/exit.h"
 
 #include "shared/ui/input.h"
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/fatal_error.h"
 #include "viewer/control/screens.h"
 #include "viewer/control/slide_show.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
-#include "viewer/decoders/reader.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
+#include "viewer/core/picture_file.h"
 
 namespace viewer {
 

@@ -3,14 +3,15 @@
 #include <memory>
 
 #include "viewer/control/command_line.h"
-#include "viewer/control/exit.h"
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/fatal_error.h"
 #include "viewer/control/slide_show.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/decoders/reader.h"
 #include "viewer/display/display.h"
+#include "viewer/display/hardware_palette.h"
 #include "viewer/palette/palette.h"
 
 namespace viewer {

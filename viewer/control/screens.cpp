@@ -2,8 +2,8 @@
 
 #include "shared/ui/input.h"
 #include "shared/ui/text_page.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 
 namespace viewer {
 

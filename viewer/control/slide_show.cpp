@@ -4,9 +4,9 @@
 
 #include "shared/formats/picture_types.h"
 #include "shared/ui/input.h"
-#include "viewer/control/exit.h"
-#include "viewer/control/fatal_error.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/fatal_error.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 
 namespace viewer {

@@ -2,7 +2,7 @@
 // at. The PostScript itself is never looked at.
 #include <array>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/decoders/reader.h"
 

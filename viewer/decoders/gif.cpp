@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/decoders/reader.h"
 #include "viewer/display/display.h"
@@ -399,7 +399,7 @@ void decode_gif(Viewer& v) {
   Output out;
   uint16_t request = v.control.switches.mode_request;
   if (pic.colour_count < 32) {
-    v.display.skip_palette_prep = true;
+    v.display.palette_prep_16 = nullptr;
     select_mode_16(v);
     out = Output::Planar16;
   } else if (request < 17 || request > 31) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/decoders/pcx_layout.h"
 #include "viewer/decoders/reader.h"
@@ -253,7 +253,7 @@ void decode_pcx(Viewer& v) {
 
   Output out;
   if (bpp != 8) {
-    v.display.skip_palette_prep = true;
+    v.display.palette_prep_16 = nullptr;
     select_mode_16(v);
     if (layout < 0) decoder_fatal(v, FatalError::PictureTypeNotSupported);
     out = Output::Planar16;

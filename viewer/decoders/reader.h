@@ -9,29 +9,11 @@
 #include <cstdint>
 #include <span>
 
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/picture_file.h"
 
 namespace viewer {
 
 struct Viewer;
-
-// Raises a FatalError number; never returns.
-[[noreturn]] void decoder_fatal(Viewer& v, FatalError error);
-
-// Opens the current picture (v.control.switches.file_name) for reading. A file that cannot
-// be opened is reported straight to the critical-error screen, and the viewer ends.
-void open_picture_file(Viewer& v);
-void close_picture_file(Viewer& v);
-
-// The four file primitives on the open picture (or the parse-only file of the palette
-// saver). `ok` false means DOS reported an error.
-struct ReadResult {
-  bool ok = false;
-  uint16_t count = 0;
-};
-ReadResult file_read(Viewer& v, std::span<uint8_t> into);
-bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached = nullptr);
-bool file_seek_end(Viewer& v, uint32_t& size);
 
 // GIF byte stream: 0-255, or -1 when the read fails or the file has ended.
 int read_gif_byte(Viewer& v);

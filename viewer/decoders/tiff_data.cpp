@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/reader.h"
 #include "viewer/decoders/tiff_internal.h"
+#include "viewer/decoders/tiff_palette.h"
 #include "viewer/display/display.h"
 
 namespace viewer {
@@ -31,8 +32,13 @@ inline void copy_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
   }
   std::copy_n(from, n, to);
 }
+// The same for a source with no room past its end (the input buffer).
+inline void copy_bytes_exact(uint8_t* to, const uint8_t* from, uint32_t n) { std::memcpy(to, from, n); }
 
-// Takes the decoded bytes of the picture one by one and hands every complete row over.
+// Takes the decoded bytes of the picture, one by one or in runs, and hands every complete
+// row over. Runs of a one-sample palette picture go straight into the row; the bytes of a
+// direct-colour row are gathered as they come and turned into the display's blue, green,
+// red order once the row is complete, so no byte costs a branch of its own.
 class RowBuilder {
  public:
   RowBuilder(Viewer& v, Member member)
@@ -49,6 +55,21 @@ class RowBuilder {
     }
     pixels_.assign((member == Member::Direct8 ? 3u * width_ : width_) + kCopySlack, 0);
     if (member == Member::Bit1 || member == Member::Bit4) planes_.assign(4200, 0);
+    if (member == Member::Direct8) raw_.assign(row_bytes_ + kCopySlack, 0);
+    if (member == Member::Direct8) run_into_ = raw_.data();
+    if (member == Member::Palette8 && spp_ == 1) run_into_ = pixels_.data();
+  }
+
+  // The row cursor for a loop that keeps it in a register (the LZW strings): where runs
+  // go byte for byte (null when the picture's bytes do not), how many the row has, and its
+  // length. A string that does not finish the row may be copied to run_into() + filled()
+  // by the loop itself, which tells the new count with set_filled before any other call.
+  uint8_t* run_into() const { return run_into_; }
+  uint32_t filled() const { return in_row_; }
+  uint32_t row_bytes() const { return row_bytes_; }
+  void set_filled(uint32_t n) {
+    in_row_ = n;
+    pixel_ = n;  // one byte, one pixel for both kinds of run
   }
 
   // False once decoding is to end (last row handed over, or ESC).
@@ -69,11 +90,7 @@ class RowBuilder {
         if (sample_ == 0) pixels_[pixel_] = b;
         break;
       case Member::Direct8:
-        if (spp_ == 1)
-          pixels_[3 * pixel_] = pixels_[3 * pixel_ + 1] = pixels_[3 * pixel_ + 2] =
-              invert_ ? static_cast<uint8_t>(255 - b) : b;
-        else
-          pixels_[3 * pixel_ + 2 - sample_] = b;  // red, green, blue stored blue first
+        raw_[k] = b;
         break;
     }
     if (++sample_ >= spp_) {
@@ -84,9 +101,23 @@ class RowBuilder {
     return end_row();
   }
 
-  // put for each of n bytes; a one-sample palette picture takes them a row piece at a
-  // time (the LZW strings of a photograph are a few bytes each, a byte at a time costs).
+  // put for each of n bytes; a one-sample palette picture and a direct-colour one take
+  // them a row piece at a time (the LZW strings of a photograph are a few bytes each, a byte
+  // at a time costs). Slack: the source has kCopySlack readable bytes past its end.
+  template <bool Slack = true>
   bool put_run(const uint8_t* bytes, uint32_t n) {
+    constexpr auto copy = Slack ? copy_bytes : copy_bytes_exact;
+    if (member_ == Member::Direct8) {
+      while (n > 0) {
+        const uint32_t take = std::min(n, row_bytes_ - in_row_);
+        copy(raw_.data() + in_row_, bytes, take);
+        in_row_ += take;
+        bytes += take;
+        n -= take;
+        if (in_row_ >= row_bytes_ && !end_row()) return false;
+      }
+      return true;
+    }
     if (member_ != Member::Palette8 || spp_ != 1) {
       for (uint32_t i = 0; i < n; ++i)
         if (!put(bytes[i])) return false;
@@ -94,7 +125,7 @@ class RowBuilder {
     }
     while (n > 0) {
       const uint32_t take = std::min(n, row_bytes_ - in_row_);
-      copy_bytes(pixels_.data() + pixel_, bytes, take);
+      copy(pixels_.data() + pixel_, bytes, take);
       pixel_ += take;
       in_row_ += take;
       bytes += take;
@@ -106,9 +137,12 @@ class RowBuilder {
 
   uint32_t bytes_left_in_row() const { return row_bytes_ - in_row_; }
 
-  // The data has ended: a row begun is shown as far as it got.
+  // The data has ended: a row begun is shown as far as it got, black after that (the
+  // 8-byte moves of the runs may have left bytes past the last one).
   void finish() {
-    if (in_row_ > 0) hand_over();
+    if (in_row_ == 0) return;
+    if (member_ == Member::Palette8 && spp_ == 1) std::fill(pixels_.begin() + in_row_, pixels_.end(), 0);
+    hand_over();
   }
 
  private:
@@ -117,7 +151,9 @@ class RowBuilder {
     in_row_ = 0;
     pixel_ = 0;
     sample_ = 0;
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    // A direct row is written whole from the gathered bytes (a short last row clears the
+    // rest itself); the other rows are built in place and start cleared.
+    if (member_ != Member::Direct8) std::fill(pixels_.begin(), pixels_.end(), 0);
     if (row_ >= last_row_) return false;
     ++row_;
     return !escape_pressed(v_);
@@ -130,10 +166,42 @@ class RowBuilder {
         pixels_to_planes(v_, pixels_.data(), width_, planes_.data());
         hand_row(v_, planes_.data(), static_cast<uint16_t>(width_ / 8), row_);
         break;
+      case Member::Direct8:
+        direct_row();
+        hand_row(v_, pixels_.data(), width_, row_);
+        break;
       default:
         hand_row(v_, pixels_.data(), width_, row_);
         break;
     }
+  }
+
+  // The gathered bytes of the row as blue, green, red pixels; a grey sample goes to all
+  // three (inverted for WhiteIsZero). A row cut short keeps what arrived, a pixel cut in
+  // its middle its samples so far, and is black after them.
+  void direct_row() {
+    uint8_t* out = pixels_.data();
+    const uint8_t* in = raw_.data();
+    const uint32_t got = in_row_;
+    if (spp_ == 1) {
+      const uint8_t flip = invert_ ? 0xFF : 0x00;
+      for (uint32_t x = 0; x < got; ++x, out += 3) out[0] = out[1] = out[2] = static_cast<uint8_t>(in[x] ^ flip);
+    } else {
+      const uint32_t whole = got / 3;
+      for (uint32_t x = 0; x < whole; ++x, out += 3, in += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+      const uint32_t part = got % 3;
+      if (part > 0) {
+        out[0] = 0;
+        out[1] = part > 1 ? in[1] : 0;
+        out[2] = in[0];
+        out += 3;
+      }
+    }
+    std::fill(out, pixels_.data() + 3u * width_, 0);
   }
 
   Viewer& v_;
@@ -143,7 +211,9 @@ class RowBuilder {
   uint16_t width_ = 0, last_row_ = 0, row_ = 0;
   uint32_t row_bytes_ = 0, in_row_ = 0, pixel_ = 0;
   uint16_t sample_ = 0;
-  std::vector<uint8_t> pixels_, planes_;
+  std::vector<uint8_t> pixels_, planes_, raw_;
+  // Where runs go byte for byte (the gathered direct row or the palette row), else null.
+  uint8_t* run_into_ = nullptr;
 };
 
 // Strip bytes in order; -1 once no strips are left.
@@ -153,11 +223,15 @@ int next_strip_byte(Viewer& v) {
   return v.decoders.input[s.bytes_taken++];
 }
 
+// Each block of strip bytes as one run.
 void uncompressed(Viewer& v, RowBuilder& rows) {
+  StripReader& s = v.decoders.strips;
   for (;;) {
-    int b = next_strip_byte(v);
-    if (b < 0) break;
-    if (!rows.put(static_cast<uint8_t>(b))) return;
+    if (s.bytes_taken >= s.bytes_valid && !strip_refill(v)) break;
+    const uint8_t* block = v.decoders.input.data() + s.bytes_taken;
+    const uint32_t n = static_cast<uint32_t>(s.bytes_valid - s.bytes_taken);
+    s.bytes_taken = s.bytes_valid;
+    if (!rows.put_run<false>(block, n)) return;
   }
   rows.finish();
 }
@@ -197,6 +271,11 @@ class TiffLzw {
     d_.tiff_lzw_length.assign(kEntries, 0);
     d_.tiff_lzw_store.assign(kStoreLimit + 2 * kEntries + 16, 0);
     for (uint16_t i = 0; i < 256; ++i) d_.tiff_lzw_store[i] = static_cast<uint8_t>(i);
+    offset_ = d_.tiff_lzw_offset.data();
+    length_ = d_.tiff_lzw_length.data();
+    store_ = d_.tiff_lzw_store.data();
+    head_.assign(kEntries, 0);
+    for (uint16_t i = 0; i < 256; ++i) head_[i] = i;
   }
 
   void run() {
@@ -214,13 +293,14 @@ class TiffLzw {
 
  private:
   static constexpr uint32_t kEntries = 4098;
-  enum class Step : uint8_t { NextStrip, Stop, Finish };
+  // More: ordinary_codes met a code for the general loop (already read).
+  enum class Step : uint8_t { NextStrip, Stop, Finish, More };
 
   void reset() {
-    std::fill(d_.tiff_lzw_offset.begin() + 258, d_.tiff_lzw_offset.end(), 0xFFFF);
+    std::fill(offset_ + 258, offset_ + kEntries, 0xFFFF);
     for (uint16_t i = 0; i < 256; ++i) {
-      d_.tiff_lzw_offset[i] = i;
-      d_.tiff_lzw_length[i] = 1;
+      offset_[i] = i;
+      length_[i] = 1;
     }
     next_ = 258;
     store_next_ = 258;
@@ -233,6 +313,7 @@ class TiffLzw {
     reset();
     bits_ = 0;
     bit_count_ = 0;
+    loaded_ = s_.bytes_taken;
     uint16_t code = 0;
     if (!read_code(code)) return Step::NextStrip;
     if (code == kEnd) return Step::Finish;
@@ -249,32 +330,147 @@ class TiffLzw {
         prev_ = code;
       } else if (code == kEnd || is_late_end(code)) {
         return Step::NextStrip;
-      } else if (d_.tiff_lzw_offset[code] != 0xFFFF) {
-        if (!produce(code)) return Step::Stop;
-        add(prev_, d_.tiff_lzw_store[d_.tiff_lzw_offset[code]]);
-        prev_ = code;
       } else {
-        // Only the code about to be made can be used before it is defined.
-        if (code != next_) return Step::Finish;
-        add(prev_, d_.tiff_lzw_store[d_.tiff_lzw_offset[prev_]]);
-        if (!produce(code)) return Step::Stop;
-        prev_ = code;
+        const Step step = ordinary_codes(code);
+        if (step != Step::More) return step;
+        continue;
       }
       if (store_next_ > kStoreLimit || next_ >= 4097) return Step::Finish;
       if (!read_code(code)) return Step::NextStrip;
     }
   }
 
+  // From an ordinary code (neither clear nor end) on, every code until one that may be
+  // clear or end, which is left in `code` for the general loop. The state this loop
+  // changes lives in locals: the strings are written through byte pointers, which the
+  // compiler must assume may change any member, so members would be reloaded per code.
+  // The members are brought up to date around every call that reads them.
+  Step ordinary_codes(uint16_t& code_out) {
+    uint32_t code = code_out;
+    uint32_t next = next_, store_next = store_next_, width = width_, limit = limit_, prev = prev_;
+    // The bit buffer here holds its bits from the top down (the general reader's from the
+    // bottom up), so that it can be topped up without a branch.
+    uint32_t bit_count = bit_count_;
+    uint64_t bits = bit_count == 0 ? 0 : bits_ << (64 - bit_count);
+    // Pointers rather than counts, for the registers: the block's next byte and its end,
+    // the row's next byte and its end (both null when the row takes no runs).
+    const uint8_t* in = d_.input.data() + loaded_;
+    const uint8_t* const in_end = d_.input.data() + s_.bytes_valid;
+    uint16_t* const offset = offset_;
+    uint16_t* const length = length_;
+    uint8_t* const store = store_;
+    uint64_t* const head = head_.data();
+    uint8_t* const row = rows_.run_into();
+    uint8_t* const row_end = row == nullptr ? nullptr : row + rows_.row_bytes();
+    uint8_t* out = row == nullptr ? nullptr : row + rows_.filled();
+    // A string that does not finish the row goes straight into it; any other one through
+    // the row builder, which hands finished rows over.
+    const auto put = [&](uint32_t c) {
+      const uint32_t n = length[c];
+      if (n < static_cast<uint32_t>(row_end - out)) {
+        if (n <= kCopySlack) std::memcpy(out, &head[c], 8);
+        else copy_bytes(out, store + offset[c], n);
+        out += n;
+        return true;
+      }
+      const bool more = put_slow(store + offset[c], n, static_cast<uint32_t>(out - row));
+      if (row != nullptr) out = row + rows_.filled();
+      return more;
+    };
+    const auto save = [&] {
+      code_out = static_cast<uint16_t>(code);
+      if (row != nullptr) rows_.set_filled(static_cast<uint32_t>(out - row));
+      next_ = static_cast<uint16_t>(next), store_next_ = store_next, width_ = static_cast<uint16_t>(width);
+      limit_ = static_cast<uint16_t>(limit), prev_ = static_cast<uint16_t>(prev);
+      bits_ = bit_count == 0 ? 0 : bits >> (64 - bit_count), bit_count_ = bit_count;
+      loaded_ = static_cast<uint32_t>(in - d_.input.data());
+    };
+    const auto add_entry = [&](uint32_t from, uint8_t byte) {
+      if (next >= kEntries) return;
+      const uint32_t len = length[from];
+      if (len < kCopySlack) {
+        const uint64_t word = head[from] | uint64_t{byte} << (8 * len);
+        head[next] = word;
+        std::memcpy(store + store_next, &word, 8);
+      } else {
+        head[next] = head[from];
+        copy_bytes(store + store_next, store + offset[from], len);
+        store[store_next + len] = byte;
+      }
+      offset[next] = static_cast<uint16_t>(store_next);
+      length[next] = static_cast<uint16_t>(len + 1);
+      store_next += len + 1;
+      ++next;
+    };
+    for (;;) {
+      if (offset[code] != 0xFFFF) {
+        if (!put(code)) return save(), Step::Stop;
+        add_entry(prev, static_cast<uint8_t>(head[code]));  // the string's first byte
+      } else {
+        // Only the code about to be made can be used before it is defined.
+        if (code != next) return save(), Step::Finish;
+        add_entry(prev, static_cast<uint8_t>(head[prev]));
+        if (!put(code)) return save(), Step::Stop;
+      }
+      prev = code;
+      if (store_next > kStoreLimit || next >= 4097) return save(), Step::Finish;
+      // Eight bytes from the block fill the buffer up to whole bytes; the part of a byte
+      // past them lands where the next top-up puts the same bits again.
+      if (in_end - in >= 8) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= __builtin_bswap64(word) >> bit_count;
+        const uint32_t taken = (63 - bit_count) >> 3;
+        in += taken;
+        bit_count += taken * 8;
+      }
+      if (bit_count < width) {
+        // The end of the block: the general reader refills it.
+        save();
+        return read_code(code_out) ? Step::More : Step::NextStrip;
+      }
+      code = static_cast<uint32_t>(bits >> (64 - width));
+      bits <<= width;
+      bit_count -= width;
+      if (next == limit) {
+        ++width;
+        limit = limit == 2046 ? 4098 : 2 * (limit + 2) - 2;
+      }
+      if (code == kClear || code == kEnd || code == 0x202 || code == 0x404) return save(), Step::More;
+    }
+  }
+
+  // A string through the row builder, which hands finished rows over (kept out of the
+  // loop above, whose registers it would cost).
+  [[gnu::noinline]] bool put_slow(const uint8_t* bytes, uint32_t n, uint32_t filled) {
+    if (rows_.run_into() != nullptr) rows_.set_filled(filled);
+    return rows_.put_run(bytes, n);
+  }
+
+  // Codes are read most significant bit first. The bit buffer is topped up four bytes at a
+  // time while the block has them and byte by byte at its end; the strip reader's count of
+  // bytes taken is brought up to date (the bytes of which a bit has been used) whenever a
+  // code may end the strip or the block runs out, so it reads as if bytes were taken one
+  // at a time.
   bool read_code(uint16_t& code) {
     while (bit_count_ < width_) {
-      if (s_.bytes_taken >= s_.bytes_valid) {
+      if (loaded_ + 4 <= s_.bytes_valid && bit_count_ <= 32) {
+        const uint8_t* p = d_.input.data() + loaded_;
+        bits_ = (bits_ << 32) | (uint64_t{p[0]} << 24 | uint64_t{p[1]} << 16 | uint64_t{p[2]} << 8 | p[3]);
+        loaded_ += 4;
+        bit_count_ += 32;
+        continue;
+      }
+      if (loaded_ >= s_.bytes_valid) {
         // A code that straddles the end of a block is completed from the next block of
         // the same strip; at the end of the strip it has no more bits.
+        s_.bytes_taken = static_cast<uint16_t>(loaded_);
         if (s_.bytes_left_in_strip == 0) return false;
         next_strip_buffer(v_);
+        loaded_ = s_.bytes_taken;
         if (s_.bytes_valid == 0) return false;
       }
-      bits_ = (bits_ << 8) | d_.input[s_.bytes_taken++];
+      bits_ = (bits_ << 8) | d_.input[loaded_++];
       bit_count_ += 8;
     }
     bit_count_ -= width_;
@@ -286,29 +482,15 @@ class TiffLzw {
     return true;
   }
 
-  // An end code written with the width before the last growth, at the very end of a strip.
-  bool is_late_end(uint16_t code) const {
-    return (code == 0x202 || code == 0x404) && s_.bytes_left_in_strip == 0 &&
-           s_.bytes_taken >= s_.bytes_valid && bit_count_ < 8;
+  // An end code written with the width before the last growth, at the very end of a strip:
+  // every byte of the block has been taken and none of the bits left is a whole one.
+  bool is_late_end(uint16_t code) {
+    if (code != 0x202 && code != 0x404) return false;
+    s_.bytes_taken = static_cast<uint16_t>(loaded_ - bit_count_ / 8);
+    return s_.bytes_left_in_strip == 0 && s_.bytes_taken >= s_.bytes_valid;
   }
 
-  void add(uint16_t prefix, uint8_t byte) {
-    if (next_ >= kEntries) return;
-    uint32_t len = d_.tiff_lzw_length[prefix];
-    uint8_t* store = d_.tiff_lzw_store.data();
-    copy_bytes(store + store_next_, store + d_.tiff_lzw_offset[prefix], len);
-    store[store_next_ + len] = byte;
-    d_.tiff_lzw_offset[next_] = static_cast<uint16_t>(store_next_);
-    d_.tiff_lzw_length[next_] = static_cast<uint16_t>(len + 1);
-    store_next_ += len + 1;
-    ++next_;
-  }
-
-  bool produce(uint16_t code) {
-    const uint8_t* p = d_.tiff_lzw_store.data() + d_.tiff_lzw_offset[code];
-    if (!rows_.put_run(p, d_.tiff_lzw_length[code])) return false;
-    return true;
-  }
+  bool produce(uint16_t code) { return rows_.put_run(store_ + offset_[code], length_[code]); }
 
   Viewer& v_;
   DecoderState& d_;
@@ -316,8 +498,16 @@ class TiffLzw {
   RowBuilder& rows_;
   uint16_t next_ = 258, width_ = 9, limit_ = 510, prev_ = 0;
   uint32_t store_next_ = 258;
-  uint32_t bits_ = 0;
-  uint8_t bit_count_ = 0;
+  uint16_t* offset_ = nullptr;
+  uint16_t* length_ = nullptr;
+  uint8_t* store_ = nullptr;
+  // The first eight bytes of each code's string (all of a shorter one, zeros after it), so
+  // that the strings of a photograph, a few bytes each, are written without reading the
+  // store.
+  std::vector<uint64_t> head_;
+  uint64_t bits_ = 0;
+  uint32_t bit_count_ = 0;
+  uint32_t loaded_ = 0;  // bytes of the block in the bit buffer or used
 };
 
 void put_white(Viewer& v, uint8_t entry) {
@@ -367,7 +557,7 @@ void decode_tiff_picture(Viewer& v) {
   Member member;
   if (bits == 1 || bits == 4) {
     member = bits == 1 ? Member::Bit1 : Member::Bit4;
-    v.display.skip_palette_prep = false;
+    v.display.palette_prep_16 = tiff_prepare_palette_16;
     select_mode_16(v);
     // A bilevel palette picture shows both entries of its colour map; otherwise 0 or 1 is
     // white by the photometric interpretation.

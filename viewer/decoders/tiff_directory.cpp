@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/decoders/reader.h"
 #include "viewer/decoders/tiff_internal.h"
@@ -221,10 +221,6 @@ class Walk {
 };
 
 }  // namespace
-
-uint32_t tiff_file_offset(const Viewer& v, uint32_t offset) {
-  return v.decoders.in_eps ? offset + v.decoders.eps_base_offset : offset;
-}
 
 void read_tiff_directory(Viewer& v) {
   DecoderState& d = v.decoders;

@@ -6,9 +6,6 @@ namespace viewer {
 
 struct Viewer;
 
-// TIFF-relative offset to the file position (moved by the EPS base inside an EPS file).
-uint32_t tiff_file_offset(const Viewer& v, uint32_t offset);
-
 // The directory walk from v.decoders.directory_position with entries_left entries.
 void read_tiff_directory(Viewer& v);
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/tiff_internal.h"
 #include "viewer/display/display.h"
 

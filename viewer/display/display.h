@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "viewer/display/display_state.h"
-#include "viewer/display/display_types.h"
+#include "viewer/core/display_state.h"
+#include "viewer/core/display_types.h"
 
 namespace viewer {
 

@@ -2,8 +2,8 @@
 // Helpers shared by the display's own files; not for the other viewer subsystems.
 #include <cstdint>
 
-#include "viewer/control/fatal_error.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/fatal_error.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 
 namespace viewer::display_detail {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "shared/ui/text_page.h"
-#include "viewer/control/exit.h"
-#include "viewer/control/timing.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/timing.h"
 #include "viewer/display/display_internal.h"
 
 namespace viewer {

@@ -3,8 +3,7 @@
 #include <array>
 #include <span>
 
-#include "viewer/control/exit.h"
-#include "viewer/decoders/tiff_palette.h"
+#include "viewer/core/exit.h"
 #include "viewer/display/display_internal.h"
 
 namespace viewer {
@@ -98,7 +97,7 @@ void select_mode_16(Viewer& v) {
     }
   }
   use_row(v, chosen);
-  if (!d.skip_palette_prep) tiff_prepare_palette_16(v);
+  if (d.palette_prep_16 != nullptr) d.palette_prep_16(v);
   set_video_mode(v);
 }
 

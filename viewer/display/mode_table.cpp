@@ -1,7 +1,7 @@
 // The fixed table of the 31 modes the viewer can show pictures in, and the lookups on it.
 #include <array>
 
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 
 namespace viewer {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "viewer/display/display_internal.h"
-#include "viewer/palette/palette.h"
+#include "viewer/display/hardware_palette.h"
 
 namespace viewer {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "viewer/display/display_state.h"
+#include "viewer/core/display_state.h"
 
 namespace viewer::display_detail {
 

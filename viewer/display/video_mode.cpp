@@ -5,7 +5,7 @@
 #include <span>
 
 #include "viewer/display/display_internal.h"
-#include "viewer/palette/palette.h"
+#include "viewer/display/hardware_palette.h"
 
 namespace viewer {
 

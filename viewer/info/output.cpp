@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "shared/ui/text_page.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 #include "viewer/info/info_internal.h"
 
 namespace viewer {

@@ -8,10 +8,10 @@
 #include <array>
 
 #include "shared/ui/input.h"
-#include "viewer/control/exit.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
-#include "viewer/decoders/reader.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
+#include "viewer/core/picture_file.h"
 #include "viewer/info/info.h"
 #include "viewer/info/info_internal.h"
 #include "viewer/info/pages.h"

@@ -12,10 +12,10 @@
 // reached the paper.
 #include "shared/ui/input.h"
 #include "shared/ui/toolkit.h"
-#include "viewer/control/exit.h"
-#include "viewer/control/fatal_error.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/fatal_error.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 #include "viewer/info/info_internal.h"
 
 namespace viewer {

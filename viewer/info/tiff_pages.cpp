@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "shared/ui/input.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
-#include "viewer/decoders/reader.h"
-#include "viewer/decoders/tiff_internal.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
+#include "viewer/core/picture_file.h"
 #include "viewer/info/info_internal.h"
 #include "viewer/info/pages.h"
 

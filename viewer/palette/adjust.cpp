@@ -8,11 +8,11 @@
 #include <algorithm>
 
 #include "shared/ui/input.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
 #include "viewer/palette/palette.h"
-#include "viewer/palette/palette_internal.h"
+#include "viewer/display/hardware_palette.h"
 #include "viewer/palette/save.h"
 
 namespace viewer {
@@ -200,7 +200,7 @@ uint16_t adjust_palette(Viewer& v) {
       sw.fade_up = 0;
       return save_palette_dialog(v);
     }
-    if (a.step(key)) palette_detail::write_dac256(v, p.working);
+    if (a.step(key)) write_dac256(v, p.working);
     flush_keyboard(v);
   }
 }

@@ -1,16 +1,14 @@
 #pragma once
-// Palette effects: showing and blanking the hardware palette, fades on the DAC, the EGA
-// shutters, and the interactive adjustment.
+// Palette effects: the fades on the DAC, the EGA shutters, and the interactive adjustment
+// (blanking and showing the hardware palette are the display's).
 #include <cstdint>
 
-#include "viewer/display/display_types.h"
+#include "viewer/core/display_types.h"
 
 namespace viewer {
 
 struct Viewer;
 
-void palette_blank(Viewer& v, PaletteKind kind);
-void palette_show(Viewer& v, PaletteKind kind);
 void fade_in(Viewer& v, PaletteKind kind);   // Dac16 or Dac256
 void fade_out(Viewer& v, PaletteKind kind);  // Dac16 or Dac256
 void shutter_in(Viewer& v);

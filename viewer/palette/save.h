@@ -3,7 +3,7 @@
 // destination, the drive probe, the copy of the shown picture and the palette write.
 #include <cstdint>
 
-#include "viewer/palette/palette_state.h"
+#include "viewer/core/palette_state.h"
 
 namespace viewer {
 

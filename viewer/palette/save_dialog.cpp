@@ -10,8 +10,9 @@
 
 #include "shared/ui/input.h"
 #include "shared/ui/toolkit.h"
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
+#include "viewer/display/hardware_palette.h"
 #include "viewer/palette/palette.h"
 #include "viewer/palette/save.h"
 #include "viewer/palette/save_internal.h"

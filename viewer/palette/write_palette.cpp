@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 
-#include "viewer/control/timing.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/timing.h"
+#include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
 #include "viewer/palette/save.h"
 #include "viewer/palette/save_internal.h"

@@ -17,7 +17,9 @@
 #include "platform/host/device_access.h"
 #include "platform/host/key_words.h"
 #include "platform/host/window/pointer.h"
+#include "platform/host/window/render_path.h"
 #include "platform/host/screen_files.h"
+#include "platform/host/title.h"
 #include "platform/host/window/sdl_keys.h"
 
 namespace pc {
@@ -83,6 +85,10 @@ struct WindowFrontend::Sdl {
   int last_px = 0, last_py = 0;
   AltCodeEntry alt_code;
   uint8_t buttons = 0;  // mouse buttons down, as the driver counts them
+  // The host's pointer, in renderer pixels, and whether it is hidden over the picture.
+  bool pointer_in_window = false;
+  int pointer_x = 0, pointer_y = 0;
+  bool host_pointer_hidden = false;
 
   static void audio_callback(void* self, Uint8* stream, int len) {
     auto* s = static_cast<Sdl*>(self);
@@ -151,6 +157,7 @@ std::string WindowFrontend::open() {
   if (!user_chose && (driver_name == "offscreen" || driver_name == "dummy"))
     return "cannot open a window" + where() + ": no display server answers";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  choose_render_path();
   // Made hidden and shown once its renderer is there: a renderer that needs another kind of
   // window makes SDL build the window again, and each showing waits for the display
   // server to map it, a cost the first frame would otherwise pay twice.
@@ -198,12 +205,25 @@ void WindowFrontend::set_subject(const std::string& subject) {
   if (!note_shown_) set_title(title());
 }
 
-std::string WindowFrontend::title() const {
-  return subject_.empty() ? options_.title : options_.title + " - " + subject_;
-}
+std::string WindowFrontend::title() const { return program_title(options_.title, subject_); }
 
 void WindowFrontend::set_title(const std::string& t) {
-  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, t.c_str());
+  if (sdl_->window) SDL_SetWindowTitle(sdl_->window, printable_title(t).c_str());
+}
+
+bool WindowFrontend::host_pointer_hidden() const { return sdl_->host_pointer_hidden; }
+
+void WindowFrontend::update_host_pointer() {
+  Sdl& s = *sdl_;
+  // The program draws a pointer of its own while it uses the mouse; the host's arrow over
+  // it would be a second one. Over the black border around the picture the host's shows.
+  const bool over_screen = s.pointer_in_window && s.dest.w > 0 && s.dest.h > 0 &&
+                           s.pointer_x >= s.dest.x && s.pointer_x < s.dest.x + s.dest.w &&
+                           s.pointer_y >= s.dest.y && s.pointer_y < s.dest.y + s.dest.h;
+  const bool hide = over_screen && m_.hw.mouse.pointer_visible();
+  if (hide == s.host_pointer_hidden) return;
+  s.host_pointer_hidden = hide;
+  SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 std::string WindowFrontend::save_screenshot() {
@@ -351,6 +371,7 @@ void WindowFrontend::present_if_due() {
     last_present_ = HostClock::now();
     return;
   }
+  update_host_pointer();
   sdl_->last = std::move(frame);
   sdl_->last_pointer = pointer;
   sdl_->last_px = px;
@@ -379,6 +400,7 @@ void WindowFrontend::pump_events() {
         throw HostStop{0, ""};
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw HostStop{0, ""};
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.pointer_in_window = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           // Shift keys may have gone down or up, and locks turned, while the window was away.
           Keyboard& kb = m_.hw.keyboard;
@@ -428,6 +450,9 @@ void WindowFrontend::pump_events() {
         SDL_GetRendererOutputSize(s.renderer, &rw, &rh);
         wx = wx * rw / ww;
         wy = wy * rh / wh;
+        s.pointer_in_window = true;
+        s.pointer_x = wx;
+        s.pointer_y = wy;
         if (s.dest.w <= 0 || s.dest.h <= 0 || s.frame_w <= 0 || s.frame_h <= 0) break;
         int fx = std::clamp((wx - s.dest.x) * s.frame_w / s.dest.w, 0, s.frame_w - 1);
         int fy = std::clamp((wy - s.dest.y) * s.frame_h / s.dest.h, 0, s.frame_h - 1);
@@ -458,10 +483,29 @@ void WindowFrontend::pump_events() {
         pointer_.event(m_.hw.mouse, fx, fy, s.buttons);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        // A wheel step is an Up or Down key, for the list under the pointer (tam's boxes
+        // follow the pointer); a wheel over the border around the picture does nothing.
+        int steps = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        update_host_pointer();
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        int ww = 1, wh = 1, rw = 1, rh = 1;
+        SDL_GetWindowSize(s.window, &ww, &wh);
+        SDL_GetRendererOutputSize(s.renderer, &rw, &rh);
+        mx = mx * rw / ww;
+        my = my * rh / wh;
+        if (mx < s.dest.x || mx >= s.dest.x + s.dest.w || my < s.dest.y || my >= s.dest.y + s.dest.h) break;
+        static const uint16_t up = *key_word_for_name("Up"), down = *key_word_for_name("Down");
+        for (int i = 0; i < std::min(std::abs(steps), 10); ++i) keys_.key(m_.hw.keyboard, steps > 0 ? up : down);
+        break;
+      }
       default:
         break;
     }
   }
+  update_host_pointer();
   if (repaint) {
     force_present_ = true;
     present();

@@ -46,6 +46,9 @@ class WindowFrontend final : public WindowHost {
   std::string save_screenshot();
   // The title as it is now.
   std::string title() const;
+  // Whether the host's pointer is hidden (it is over the picture of a program that shows
+  // its own mouse pointer).
+  bool host_pointer_hidden() const;
   // Idle waits that ended because an event was there: a person's keys and moves, not
   // thousands a second (an event left in the queue would wake every wait at once).
   uint64_t idle_wakeups() const { return idle_wakeups_; }
@@ -77,6 +80,7 @@ class WindowFrontend final : public WindowHost {
   void update_audio();
   void open_audio();  // on the audio thread
   void set_title(const std::string& t);
+  void update_host_pointer();
   void trace_frame(const Frame& f);
 
   Machine& m_;

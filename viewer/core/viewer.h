@@ -4,11 +4,11 @@
 // carries from run to run except what the machine itself keeps (the stash in the BIOS
 // data area).
 #include "platform/machine.h"
-#include "viewer/control/control_state.h"
-#include "viewer/decoders/decoder_state.h"
-#include "viewer/display/display_state.h"
-#include "viewer/info/info_state.h"
-#include "viewer/palette/palette_state.h"
+#include "viewer/core/control_state.h"
+#include "viewer/core/decoder_state.h"
+#include "viewer/core/display_state.h"
+#include "viewer/core/info_state.h"
+#include "viewer/core/palette_state.h"
 
 namespace viewer {
 

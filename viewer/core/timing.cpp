@@ -1,7 +1,7 @@
-#include "viewer/control/timing.h"
+#include "viewer/core/timing.h"
 
 #include "shared/ui/input.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/viewer.h"
 
 namespace viewer {
 

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/display/display_types.h"
+#include "viewer/core/display_types.h"
 
 namespace viewer {
+
+struct Viewer;
 
 struct ScreenGeometry {
   static constexpr uint16_t kMaxLines = 1024;
@@ -120,8 +122,9 @@ struct DisplayState {
   std::array<uint8_t, 768> hardware_palette{};
   // Where convert_palette may put its result when the caller has no buffer of its own.
   std::array<uint8_t, 768> scratch_palette{};
-  // Set by the decoders that prepare their own palette (GIF, PCX) before select_mode_16.
-  bool skip_palette_prep = false;
+  // Run by select_mode_16 once it has chosen the mode and before it sets it, for a decoder
+  // whose palette depends on the mode (TIFF); GIF and PCX prepare theirs themselves.
+  void (*palette_prep_16)(Viewer&) = nullptr;
   // Set by the mode test page: the 360x480 set-up keeps the BIOS palette.
   bool hold_palette = false;
   Placement placement;

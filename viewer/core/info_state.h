@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "shared/ui/toolkit.h"
-#include "viewer/info/info.h"
+#include "shared/formats/picture_types.h"
 
 namespace viewer {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shared/doserror/critical.h"
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/fatal_error.h"
 #include "shared/ui/toolkit.h"
 
 namespace viewer {

@@ -1,7 +1,7 @@
-#include "viewer/decoders/open_failure.h"
+#include "viewer/core/open_failure.h"
 
-#include "viewer/control/exit.h"
-#include "viewer/control/viewer.h"
+#include "viewer/core/exit.h"
+#include "viewer/core/viewer.h"
 
 namespace viewer {
 

@@ -2,7 +2,7 @@
 // The viewer's ways out. Neither returns.
 #include <cstdint>
 
-#include "viewer/control/fatal_error.h"
+#include "viewer/core/fatal_error.h"
 
 namespace viewer {
 

@@ -27,6 +27,11 @@ struct StripValueSource {
   // In-line values: one value, or the two SHORTs of a count-2 entry.
   std::array<uint32_t, 2> inline_values{};
   uint8_t inline_count = 1;
+  // Array elements read ahead in one go (a picture of one-row strips has thousands): the
+  // bytes from TIFF-relative offset ahead_start on.
+  std::array<uint8_t, 1024> ahead{};
+  uint32_t ahead_start = 0;
+  uint16_t ahead_bytes = 0;
 };
 
 struct StripReader {
@@ -84,6 +89,11 @@ struct DecoderState {
   std::array<uint8_t, kInputBufferSize> input{};
   // The open picture file, 0 when none: opened and closed by the reader alone.
   uint16_t file_handle = 0;
+  // Where DOS has the picture file's position, when the reader knows it: a seek to it is
+  // not made again (a TIFF of one-row strips seeks to every strip just after reading the
+  // one before). The parse-only walk's file is not followed.
+  uint32_t file_position = 0;
+  bool position_known = false;
   FileErrorContext error_context = FileErrorContext::None;
   MemoryFile memory_file;
   // Test seam: sees every row as it is handed to write_scan_line (line, n, y).
