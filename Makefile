@@ -39,7 +39,7 @@ demo: configure-demo
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
-bench: build
+bench: build web-for-tests
 	@bash scripts/bench.sh $(BUILD)
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -176,6 +176,9 @@
     outputBox.textContent = '';
     say('Running ' + args.join(' ') + ' (click the screen to give it the keyboard)');
     canvas.focus();
+    // For the benchmark: when each run began.
+    Module.pt.runs = (Module.pt.runs || 0) + 1;
+    Module.pt.runStartedAt = performance.now();
     Module.callMain(args);
   }
   $('run-form').addEventListener('submit', (e) => {
