@@ -2,8 +2,10 @@
 //  - page load to the first picture on the canvas: goal under 1 s, on a first visit (a fresh
 //    profile: the storage made and the demo pictures put on drive C:) and on a reload;
 //  - a 1280x1024 256-colour GIF decoded and shown in the page (from the run's start to the
-//    frame with the whole picture) against the native headless run of the same picture (the
-//    whole process): goal within 2.5x;
+//    frame with the whole picture, less the time the program itself waited on the clock: its
+//    beep and the retrace before the palette, which the headless run spends in virtual time)
+//    against the native headless run of the same picture (the whole process): goal within
+//    2.5x;
 //  - pt.wasm and pt.js together: goal under 3 MB.
 // Times are the best of RUNS, so that a busy machine disturbs both sides alike. Chromium
 // missing: the benchmark says so and is skipped; a goal not measured fails it.
@@ -89,7 +91,7 @@ async function main() {
       native = Math.min(native, Number(process.hrtime.bigint() - t0) / 1e6);
     }
     const bytesGif = fs.readFileSync(path.join(pics, gif)).toString('base64');
-    let web = Infinity;
+    let web = Infinity, waitsSeen = 0;
     const browser = await launch();
     try {
       const page = browser.page;
@@ -111,15 +113,22 @@ async function main() {
           const f = pt.trace.filter((f) => f.t >= pt.runStartedAt && f.width === 1280 && f.height === 1024);
           if (!f.length || performance.now() - f[f.length - 1].t < 400) return 0;
           const whole = f[f.length - 1].hash;
-          return f.find((x) => x.hash === whole).t - pt.runStartedAt;
+          const at = f.find((x) => x.hash === whole).t;
+          let slept = 0;
+          for (const [a, b] of pt.sleeps) slept += Math.max(0, Math.min(b, at) - Math.max(a, pt.runStartedAt));
+          return { ms: at - pt.runStartedAt, slept };
         })()`, 'the picture to be whole', 60000, 20);
-        web = Math.min(web, t);
+        // The real-time waits of the program itself (its beep, the retrace before the palette)
+        // are left out: the headless run makes them in virtual time.
+        web = Math.min(web, t.ms - t.slept);
+        waitsSeen = Math.max(waitsSeen, t.slept);
       }
     } finally {
       await browser.close();
     }
     report('1280x1024 GIF, native headless run', ms(native), '(reference)', true);
     report('1280x1024 GIF, decoded and shown in the page', ms(web), 'within 2.5x', web <= 2.5 * native);
+    console.log('  (the program\'s own real-time waits, up to ' + ms(waitsSeen) + ', left out of the page\'s time)');
     console.log('ratio'.padEnd(44) + (web / native).toFixed(2).padStart(11) + 'x');
   } finally {
     server.close();

@@ -40,6 +40,12 @@ EM_ASYNC_JS(void, pt_js_sleep_ms, (double ms), {
   await new Promise(resolve => setTimeout(resolve, ms));
 });
 
+// The time the clock spent waiting, for the benchmark (the headless run it is held against
+// waits in virtual time, which costs nothing).
+EM_JS(void, pt_js_slept, (double from, double to), {
+  if (Module.pt.sleeps) Module.pt.sleeps.push([from, to]);
+});
+
 EM_JS(int, pt_js_files_changed, (), { return Module.pt.filesChanged() ? 1 : 0; });
 
 EM_ASYNC_JS(int, pt_js_keep_files, (), { return await Module.pt.keepFiles(); });
@@ -103,6 +109,7 @@ extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
   if (until - start > 2 * kSpinMs) pt_js_sleep_ms(until - start - kSpinMs);
   while (emscripten_get_now() < until) {
   }
+  pt_js_slept(start, emscripten_get_now());
   if (rem) *rem = timespec{};
   return 0;
 }

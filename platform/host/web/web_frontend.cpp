@@ -11,6 +11,10 @@ namespace pc {
 
 namespace {
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// While the program works without waiting (a picture being decoded line by line) a frame
+// now and then shows the progress; each costs a scanout and the page's drawing, which a
+// decoder is better left to.
+constexpr auto kBusyFrameInterval = std::chrono::milliseconds(60);
 // While the program waits for input only a blinking cursor or attribute can change the
 // picture, so it is looked at less often then.
 constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
@@ -70,9 +74,10 @@ void WebFrontend::present() {
   force_present_ = false;
 }
 
-void WebFrontend::present_if_due() {
+void WebFrontend::present_if_due(bool busy) {
   const bool slow = waiting_ && !force_present_;
-  if (HostClock::now() - last_present_ < (slow ? kIdleFrameInterval : kFrameInterval)) return;
+  const auto interval = slow ? kIdleFrameInterval : busy && !force_present_ ? kBusyFrameInterval : kFrameInterval;
+  if (HostClock::now() - last_present_ < interval) return;
   // An unchanged picture is not sent again: a program that waits for a key costs nothing.
   Frame frame = m_.hw.video.scanout();
   const bool pointer = m_.hw.mouse.pointer_visible();
@@ -145,7 +150,7 @@ void WebFrontend::before_poll(Hardware&, PollKind kind) {
   pump_events();
   if (kind == PollKind::Mouse) pointer_.before_read(m_.hw.mouse);
   if (kind == PollKind::Keyboard) keys_.before_keyboard_poll(m_.hw.keyboard);
-  present_if_due();
+  present_if_due(/*busy=*/true);
   update_audio();
   // A program at work between its looks at the keyboard: the page gets its thread now and
   // then, to paint and to take the user's events.

@@ -15,7 +15,8 @@
 // Events come from the page's queue before the program's polls, as the window pumps its
 // events: keys go to the BIOS buffer one at a time as the program reads them (key_feed.h),
 // the pointer through a HostPointer (host_pointer.h). Frames go to the page at most every
-// 16 ms, and only when the picture changed.
+// 16 ms while the program waits for the clock (a fade), every 60 ms while it works, every
+// 50 ms while it waits for input, and only when the picture changed.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,9 @@ class WebFrontend final : public Frontend {
  private:
   using HostClock = std::chrono::steady_clock;
   void pump_events();
-  void present_if_due();
+  // Shows the picture when a frame is due and it changed; busy: the program is at work
+  // between its polls, not waiting.
+  void present_if_due(bool busy = false);
   void present();
   void update_audio();
   void keep_files();

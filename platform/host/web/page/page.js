@@ -433,6 +433,7 @@
     canvas,
     trace: params.has('trace') ? [] : null,
     waits: params.has('trace') ? [] : null,
+    sleeps: params.has('trace') ? [] : null,
     sessionOnly: !!showBatch,
     onResize(w, h) { frameW = w; frameH = h; layout(); },
     onSubject(text) { document.title = programName + (text ? ' - ' + text : ''); },

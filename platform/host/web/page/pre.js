@@ -60,7 +60,8 @@ pt.present = function (ptr, w, h) {
   pt.ctx.putImageData(pt.image, 0, 0);
   ++pt.frames;
   // With ?trace in the address every frame is noted (when, and a hash of its pixels), as
-  // is every wait of the clock (pt.waits), for the tests that time fades.
+  // is every wait of the clock (pt.waits, and pt.sleeps: from when to when), for the tests
+  // that time fades and the benchmark.
   if (pt.trace) {
     let hash = 0x811C9DC5, lit = 0;
     for (let i = 0; i < src.length; ++i) {
