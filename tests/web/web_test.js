@@ -182,6 +182,24 @@ async function main() {
     const listed = await filesPanel(page);
     check(listed.includes('C:\\picked-up-rings.gif'), 'the picked picture is on drive C: (' + listed.join(' ') + ')');
 
+    // The Screenshot button downloads the screen as a PNG at the size the page shows it.
+    const downloads = path.join(scratch, 'downloads');
+    fs.mkdirSync(downloads);
+    await page.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const shownSize = await page.eval(`(() => { const c = document.getElementById('screen');
+      document.getElementById('screenshot').click();
+      return [Math.round(parseFloat(c.style.width)), Math.round(parseFloat(c.style.height))]; })()`);
+    const end = Date.now() + 15000;
+    let shot = null;
+    while (!shot && Date.now() < end) {
+      shot = fs.readdirSync(downloads).find((n) => /\.png$/.test(n));
+      if (!shot) await new Promise((r) => setTimeout(r, 100));
+    }
+    const head = shot ? fs.readFileSync(path.join(downloads, shot)) : Buffer.alloc(0);
+    const pngSize = head.length >= 24 && head.toString('latin1', 1, 4) === 'PNG' ? [head.readUInt32BE(16), head.readUInt32BE(20)] : null;
+    check(pngSize && pngSize[0] === shownSize[0] && pngSize[1] === shownSize[1],
+          'Screenshot downloads ' + (shot || 'nothing') + ' (' + (pngSize ? pngSize.join('x') : 'no PNG') + ', shown ' + shownSize.join('x') + ')');
+
     // 4. A slide show published as static files: the batch file and the pictures it names
     // (one by its 8.3 alias), served from a folder of their own, played by ?batch=.
     const pubC = path.join(scratch, 'pub-c');
