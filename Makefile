@@ -6,8 +6,9 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 # What `make demo` and `make install` build: the programs they run, and the pieces those
-# load or read (the window module comes with the programs).
-DEMO_TARGETS = pixoram tam makepics
+# load or read (the window module comes with the programs; the GIF recorder writes the
+# demo's show.gif).
+DEMO_TARGETS = pixoram tam makepics pt_record_gif
 INSTALL_TARGETS = pixoram tam manpages
 
 .PHONY: setup configure build test demo bench sanitize clean install uninstall \

@@ -3,7 +3,8 @@
 # viewer shows, written into BUILD/demo/pictures/, shown as a wildcard slide show (each
 # picture centred, faded in, shown for a few seconds and faded out). In a window when a
 # display is there; otherwise headless, with a PNG screenshot of every picture in BUILD/demo/,
-# and then, at a terminal, tam offered on them (started in BUILD/demo).
+# and then, at a terminal, tam offered on them (started in BUILD/demo). Either way the show
+# is recorded as BUILD/demo/show.gif.
 set -euo pipefail
 build=${1:-build}
 out="$build/demo"
@@ -20,7 +21,8 @@ show=(--drive "D=$pictures" 'D:\*.*' "/t$seconds" /u /f /c)
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "slide show in a window: a key or a mouse button moves on early, Ctrl-C ends it"
-  exec "$build/bin/pixoram" --display=window "${show[@]}"
+  echo "recording it as $out/show.gif (written when the show ends)"
+  exec "$build/bin/pixoram" --display=window --record="$out/show.gif" "${show[@]}"
 fi
 
 echo "no display: running the slide show headless, a screenshot of each picture in $out/"
@@ -35,9 +37,10 @@ for i in $(seq -w 1 "$count"); do
   printf 'shot %s/picture-%s.png\nticks %d\n' "$out" "$i" $((seconds * 18 + 14)) >>"$script"
 done
 # The viewer's own last line, "No more files on target directory", is how a slide show ends.
-"$build/bin/pixoram" --script="$script" "${show[@]}"
+"$build/bin/pixoram" --script="$script" --record="$out/show.gif" "${show[@]}"
 shots=("$out"/picture-*.png)
 echo "slide show done: ${#shots[@]} screenshots, ${shots[0]} to ${shots[-1]}"
+echo "the slide show as an animated GIF: $out/show.gif"
 
 # A person at a terminal is offered the batch manager on the same pictures, in the terminal;
 # unattended (CI, no terminal) the demo ends here.

@@ -7,7 +7,8 @@
 #   test   demo, plus what `make test` and CI add: GoogleTest, clang with its sanitizer
 #          runtimes, the reference tools of the oracle tests and benchmarks (giflib's and
 #          libtiff's tools, ImageMagick), Xvfb, openbox and xdotool for the window tests,
-#          tmux for the terminal tests
+#          tmux for the terminal tests, FFmpeg's libraries for the video recorder (--record
+#          to .mp4 and .webm) and ffmpeg, with which its tests read the videos back
 #   web    demo, plus what `make web` builds the page with: emscripten and the acorn
 #          module its optimiser needs (node-acorn), node
 #   browser  web, plus chromium for the page's test in a browser
@@ -26,6 +27,7 @@ group_test=(
   libgtest-dev libgmock-dev
   giflib-tools libtiff-tools imagemagick
   xvfb xauth xdotool openbox tmux
+  libavformat-dev libavcodec-dev libswscale-dev ffmpeg
 )
 group_web=(
   @demo

@@ -1,6 +1,5 @@
 // The manager's start and its directory reading.
 //
-//   bench_manager_shell [RUNS] [start|open]   (both parts by default)
 //
 // 1. tam from its start to the first waiting main screen, headless, against pixoram from
 //    its start to its first waiting screen (its help page): as whole processes (the tam and
@@ -9,9 +8,15 @@
 //    times pixoram.
 // 2. Opening a folder of 5,000 host files with long names (500 of them listed): the
 //    directory read, the sort and the drawing of the box. Goal: under 50 ms.
-// Each figure is the median of its runs.
+// 3. A whole tam started in a folder of 50,000 long-named files, to its main screen,
+//    against `ls -l` of the folder: its peak memory (the child's maximum resident set) and
+//    its time. Goal: under 15 MB and at most 0.5x ls -l.
+// Each figure is the median of its runs; the program fails (status 1) when a goal is missed.
+//
+//   bench_manager_shell [RUNS] [start|open|large]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,8 +59,10 @@ struct Scratch : bench::Scratch {
 };
 
 // A whole process to its end; the wall time in ms, or a negative value when it did not end
-// as a script that is used up at a wait does (status 3).
-double process_ms(const std::vector<std::string>& args) {
+// with `want_status` (3: as a script that is used up at a wait does). `peak_kb` gets its
+// maximum resident set.
+double process_ms(const std::vector<std::string>& args, int want_status = 3,
+                  long* peak_kb = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -69,9 +76,11 @@ double process_ms(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage use {};
+  wait4(pid, &status, 0, &use);
   const double ms = ms_since(t0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 3 ? ms : -1;
+  if (peak_kb) *peak_kb = use.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == want_status ? ms : -1;
 }
 
 // One program from its start to its first wait for input (the script is empty, so the run
@@ -112,12 +121,55 @@ double open_folder_ms(const fs::path& c) {
   return ms;
 }
 
+// tam started in a folder of 50,000 long-named files against ls -l of it; false when a goal
+// is missed or could not be measured.
+bool large_folder(const fs::path& scratch, const fs::path& bin, int runs) {
+  const fs::path many = scratch / "large";
+  fs::create_directories(many);
+  for (int i = 0; i < 50000; ++i) {
+    const fs::path f = many / ("a long picture file name number " + std::to_string(i) + ".gif");
+    const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  if (!fs::exists(bin / "tam")) {
+    std::printf("large folder: not measured (no tam beside %s)\n", bin.c_str());
+    return false;
+  }
+  const fs::path empty_script = scratch / "empty-large.txt";
+  std::ofstream(empty_script) << "\n";
+  std::vector<double> tam, ls;
+  std::vector<long> peaks;
+  for (int i = 0; i < std::min(runs, 7); ++i) {
+    long peak = 0;
+    tam.push_back(process_ms({(bin / "tam").string(), "--drive", "C=" + many.string(),
+                              "--script=" + empty_script.string()},
+                             3, &peak));
+    peaks.push_back(peak);
+    ls.push_back(process_ms({"/bin/ls", "-l", many.string()}, 0));
+  }
+  const double t = median(tam), l = median(ls);
+  std::vector<double> peak_mb;
+  for (long k : peaks) peak_mb.push_back(static_cast<double>(k) / 1024.0);
+  const double mb = median(peak_mb);
+  if (t < 0 || l <= 0) {
+    std::printf("large folder: not measured (%s did not end as expected)\n", t < 0 ? "tam" : "ls -l");
+    return false;
+  }
+  const bool ok = mb < 15.0 && t <= 0.5 * l;
+  std::printf("%-40s%8.1f ms, ls -l %.1f ms: %.2fx (goal at most 0.5x)\n",
+              "tam in a folder of 50,000 long names", t, l, t / l);
+  std::printf("%-40s%8.1f MB (goal under 15 MB) %s\n", "tam's peak memory there", mb,
+              ok ? "ok" : "OVER");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::string part = argc > 2 ? argv[2] : "";
-  const bool start = part != "open", opening = part != "start";
+  const bool start = part.empty() || part == "start", opening = part.empty() || part == "open";
+  const bool large = part.empty() || part == "large";
   Scratch scratch;
   // The start directory: twenty pictures and a folder. The big folder is on a drive of its
   // own, so the start is timed in an ordinary directory.
@@ -163,5 +215,7 @@ int main(int argc, char** argv) {
     std::printf("%-40s%8.2f\n", "ratio of the programs' own work", p > 0 ? t / p : 0.0);
   }
   if (opening) std::printf("%-40s%8.2f ms (goal under 50 ms)\n", "open a folder of 5000 files (500)", o);
-  return 0;
+  bool met = !opening || o < 50.0;
+  if (large) met = large_folder(scratch.path, bin, runs) && met;
+  return met ? 0 : 1;
 }

@@ -44,14 +44,25 @@ void Chooser::draw_item(uint8_t index, bool focused) {
   tk_.input.show_pointer();
 }
 
-int Chooser::item_at(uint8_t row, uint8_t column) const {
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const ChooserItem& it = items_[i];
+int item_at(const std::vector<ChooserItem>& items, uint8_t row, uint8_t column) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ChooserItem& it = items[i];
     if (it.row == row && column >= it.column && column < it.column + it.width)
       return static_cast<int>(i);
   }
   return -1;
 }
+
+int step_focus(int count, int from, int step, const std::function<bool(int)>& can_focus) {
+  int c = from;
+  for (int i = 0; i < count; ++i) {
+    c = ((c + step) % count + count) % count;
+    if (can_focus(c)) return c;
+  }
+  return from;
+}
+
+int Chooser::item_at(uint8_t row, uint8_t column) const { return chooser::item_at(items_, row, column); }
 
 void Chooser::move_focus(uint8_t target) {
   if (items_.empty()) return;
@@ -129,12 +140,14 @@ ChooserResult Chooser::run() {
       if (may_cancel) return finish(true);
       continue;
     }
+    const auto any = [](int) { return true; };
+    const int count = static_cast<int>(items_.size());
     if (k == ui::key::kShiftTab || k == ui::key::kLeft || k == ui::key::kUp || c == '4' ||
         c == '8') {
-      target = focus_ == 0 ? 0xFF : focus_ - 1;
+      target = step_focus(count, focus_, -1, any);
     } else if (k == ui::key::kTab || k == ui::key::kRight || k == ui::key::kDown || c == '6' ||
                c == '2') {
-      target = focus_ + 1;
+      target = step_focus(count, focus_, +1, any);
     } else if (k == ui::key::kHome || k == ui::key::kPgUp || c == '7' || c == '9') {
       target = 0;
     } else if (k == ui::key::kEnd || k == ui::key::kPgDn || c == '1' || c == '3') {

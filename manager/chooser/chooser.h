@@ -11,6 +11,7 @@
 // PgDn, "1", "3" the last item; Space ticks in check-box mode; Esc cancels when allowed.
 // The digits are taken by their character, so the keypad with NumLock on works as well.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ class Chooser {
   ChooserSettings& settings_;
   uint8_t focus_ = 0;
 };
+
+// The focus moves every dialog shares, for a dialog that keeps its own loop:
+// The item after (step +1) or before (step -1) `from` among `count` items, going round
+// past either end and over the items `can_focus` refuses; `from` when no other item can
+// take the focus.
+int step_focus(int count, int from, int step, const std::function<bool(int)>& can_focus);
+// The item of a table whose row is `row` and whose cells column..column+width hold
+// `column`; -1 when none. The first such item wins.
+int item_at(const std::vector<ChooserItem>& items, uint8_t row, uint8_t column);
 
 // The one-call form: builds a Chooser and runs it.
 ChooserResult choose_item(ui::Toolkit& tk, const std::vector<ChooserItem>& items,

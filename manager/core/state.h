@@ -131,7 +131,7 @@ enum class FocusZone : uint8_t { LeftBox, Buttons, RightBox };
 
 struct FocusState {
   FocusZone zone = FocusZone::LeftBox;
-  uint8_t button = 0;          // 0 none yet (counts as the left column), else 1-16
+  uint8_t button = 0;          // 0 none yet (taken as the first column), else kButtons from 1
   uint8_t button_row = 5;
   uint8_t highlighted_row = 0;     // 0: none highlighted
   uint8_t highlighted_column = 0;

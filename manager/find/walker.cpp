@@ -24,6 +24,14 @@ void cut_last_directory(std::string& dir) {
 WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& drives,
              std::string_view pattern, const WalkHooks& hooks) {
   st.stopped = false;
+  // The find record of each level's subdirectory search, kept while a child is searched,
+  // so that coming back goes on with find next instead of listing the directory again and
+  // passing over the children already searched (which makes a folder of n subfolders cost
+  // n * n). The counts stay the walk's truth: a record that DOS no longer answers for (its
+  // search forgotten meanwhile) ends in a listing with the count passed over, and a walk
+  // resumed after a stop starts from the counts alone.
+  std::array<std::array<uint8_t, kDtaSize>, kLevels> kept_find{};
+  std::array<bool, kLevels> find_kept{};
   const std::size_t pattern_room = std::max<std::size_t>(pattern.size(), 3);  // or "*.*"
   for (;;) {
     switch (st.phase) {
@@ -79,24 +87,41 @@ WalkEnd walk(pc::Machine& m, SearchState& st, const std::array<uint8_t, 26>& dri
       case Phase::Subdirectories: {
         bool descended = false;
         const std::string path = st.directory + "*.*";
-        for (auto r = m.dos.find_first(path, kDirectory); r.ok(); r = m.dos.find_next()) {
-          const FoundFile f = read_found_file(m);
-          if (!(f.attributes & kDirectory) || f.name.empty() || f.name[0] == '.') continue;
-          if (st.skip > 0) {
-            --st.skip;
-            continue;
+        const auto level = static_cast<std::size_t>(st.depth);
+        for (int attempt = 0; attempt < 2 && !descended; ++attempt) {
+          // First the kept record, if any; then (or else) a listing of the directory.
+          const bool go_on = attempt == 0 && find_kept[level];
+          if (attempt == 1 && !find_kept[level]) break;
+          find_kept[level] = false;
+          // The kept record stands just after the last child entered; a listing starts
+          // before them all.
+          st.skip = go_on ? 0 : st.levels[level];
+          if (go_on) m.mem.write(m.dos.dta(), kept_find[level]);
+          for (auto r = go_on ? m.dos.find_next() : m.dos.find_first(path, kDirectory); r.ok();
+               r = m.dos.find_next()) {
+            const FoundFile f = read_found_file(m);
+            if (!(f.attributes & kDirectory) || f.name.empty() || f.name[0] == '.') continue;
+            if (st.skip > 0) {
+              --st.skip;
+              continue;
+            }
+            // Counted whether or not it is entered, so that listing this directory again
+            // passes over it.
+            ++st.levels[level];
+            const bool fits = st.depth + 1 < kLevels &&
+                              st.directory.size() + f.name.size() + 1 + pattern_room <= kSearchPathMax;
+            if (!fits) continue;
+            m.mem.read(m.dos.dta(), kept_find[level]);
+            find_kept[level] = true;
+            ++st.depth;
+            st.directory += f.name + "\\";
+            st.phase = Phase::Files;
+            descended = true;
+            break;
           }
-          // Counted whether or not it is entered, so that listing this directory again
-          // passes over it.
-          ++st.levels[static_cast<std::size_t>(st.depth)];
-          const bool fits = st.depth + 1 < kLevels &&
-                            st.directory.size() + f.name.size() + 1 + pattern_room <= kSearchPathMax;
-          if (!fits) continue;
-          ++st.depth;
-          st.directory += f.name + "\\";
-          st.phase = Phase::Files;
-          descended = true;
-          break;
+          // A kept record that ends may only mean DOS forgot the search: the listing then
+          // tells (and passes over the children counted).
+          if (!descended && go_on) find_kept[level] = true;
         }
         if (descended) break;
         // The listing has ended (no more entries, or the directory could not be listed):

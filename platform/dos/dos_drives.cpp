@@ -284,8 +284,7 @@ std::string root_of(Machine& m, const Dos::State& s, const std::string& dos_dir)
                          : drive_root(m, s, static_cast<uint8_t>(dos_dir[0] - 'A'));
 }
 
-const Listing& current_listing(Dos::State& s, const std::string& host_dir,
-                               const std::string& root) {
+Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::string& root) {
   std::string key = host_dir;
   key += '\0';
   key += root;
@@ -351,22 +350,33 @@ const Listing& current_listing(Dos::State& s, const std::string& host_dir,
   return kept;
 }
 
-// An entry as it is now: the listing gives the names, the host gives the rest.
+// An entry as it is: the listing gives the names, the host the rest, read once per listing.
 std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
-                                  const std::string& root, const ListedName& n) {
-  const std::string full = host_dir + "/" + n.host_name;
-  struct stat st;
-  if (!shown_status(full, root, st)) return std::nullopt;
+                                  const std::string& root, ListedName& n) {
+  if (n.seen == Seen::NotYet) {
+    const std::string full = host_dir + "/" + n.host_name;
+    struct stat st;
+    n.seen = Seen::Hidden;
+    if (shown_status(full, root, st)) {
+      n.seen = Seen::Shown;
+      n.directory = S_ISDIR(st.st_mode);
+      n.attributes = host_attributes(s, full, n.directory, n.host_name[0] == '.');
+      // Read-only follows the host's write permission for the file's owner (also when
+      // running as root, where access() would always say yes).
+      if (!n.directory && !(st.st_mode & S_IWUSR)) n.attributes |= 0x01;
+      dos_date_time(st.st_mtime, n.date, n.time);
+      n.size = n.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+    }
+  }
+  if (n.seen != Seen::Shown) return std::nullopt;
   DirEntry e;
   e.dos_name = n.dos_name;
   e.host_name = n.host_name;
-  e.directory = S_ISDIR(st.st_mode);
-  e.attributes = host_attributes(s, full, e.directory, n.host_name[0] == '.');
-  // Read-only follows the host's write permission for the file's owner (also when
-  // running as root, where access() would always say yes).
-  if (!e.directory && !(st.st_mode & S_IWUSR)) e.attributes |= 0x01;
-  dos_date_time(st.st_mtime, e.date, e.time);
-  e.size = e.directory ? 0 : static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  e.directory = n.directory;
+  e.attributes = n.attributes;
+  e.date = n.date;
+  e.time = n.time;
+  e.size = n.size;
   return e;
 }
 
@@ -395,16 +405,21 @@ void forget_listing(Dos::State& s, const std::string& host_dir) {
     it = s.listings.erase(it);
 }
 
+void forget_listing_of(Dos::State& s, const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  if (slash != std::string::npos) forget_listing(s, host_path.substr(0, slash));
+}
+
 std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
                                      const std::string& dos_dir, std::string_view fcb_pattern) {
   std::vector<DirEntry> out;
   const std::string root = root_of(m, s, dos_dir);
-  const Listing& l = current_listing(s, host_dir, root);
+  Listing& l = current_listing(s, host_dir, root);
   auto wanted = [&](const std::string& dos_name) {
     return fcb_pattern.empty() || dosname::fcb_match(fcb_pattern, dosname::fcb_name(dos_name));
   };
   out.reserve(l.names.size());
-  for (const auto& n : l.names)
+  for (auto& n : l.names)
     if (wanted(n.dos_name))
       if (auto e = entry_now(s, host_dir, root, n)) out.push_back(std::move(*e));
   // Built-in programs installed in this directory show as files; they hide a host file of
@@ -429,7 +444,7 @@ std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::strin
                                      const std::string& dos_dir, const std::string& dos_name) {
   if (s.programs.count(program_prefix(dos_dir) + dos_name)) return builtin_entry(dos_name);
   const std::string root = root_of(m, s, dos_dir);
-  const Listing& l = current_listing(s, host_dir, root);
+  Listing& l = current_listing(s, host_dir, root);
   auto it = l.by_dos_name.find(dos_name);
   if (it == l.by_dos_name.end()) return std::nullopt;
   return entry_now(s, host_dir, root, l.names[it->second]);

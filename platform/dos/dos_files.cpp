@@ -209,7 +209,8 @@ DosResult create_file(Machine& m, Dos::State& s, std::string_view path, uint16_t
   }
   // Truncating an existing file gives its space back.
   if (r->entry && s.drives[f.drive].free_bytes) *s.drives[f.drive].free_bytes += r->entry->size;
-  if (fresh) forget_listing(s, r->host_dir);
+  // New, or emptied and given new attributes: either way the folder's listing is stale.
+  forget_listing(s, r->host_dir);
   s.attribute_bits[f.host_path] = static_cast<uint8_t>((attributes & 0x06) | 0x20);
   s.files[*h] = std::move(f);
   return DosResult{false, *h};
@@ -232,6 +233,7 @@ DosResult Dos::close(uint16_t handle) {
   // The date and time set were checked when they were set; the close itself succeeds.
   apply_stamp(*f);
   if (f->fd >= 0) ::close(f->fd);
+  if (f->written || f->stamp) forget_listing_of(*s_, f->host_path);
   *f = OpenFile{};
   return {};
 }
@@ -289,6 +291,7 @@ DosResult Dos::set_file_date_time(uint16_t handle, uint16_t time, uint16_t date)
   OpenFile* f = handle_of(*s_, handle);
   if (!f) return fail(*s_, kInvalidHandle);
   if (!stamp_host_file(f->fd, date, time)) return fail(*s_, kAccessDenied);
+  forget_listing_of(*s_, f->host_path);
   f->stamp = true;
   f->stamp_date = date;
   f->stamp_time = time;
@@ -448,6 +451,8 @@ DosResult Dos::write(uint16_t handle, std::span<const uint8_t> bytes) {
       if (now > old_size) *budget -= std::min(*budget, now - old_size);
       else *budget += old_size - now;
     };
+    // The file's size and date are about to change: its folder's listing keeps them.
+    forget_listing_of(*s_, f->host_path);
     if (bytes.empty()) {
       // Writing nothing sets the file's end at the current position.
       const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
@@ -571,6 +576,7 @@ DosResult Dos::set_attributes(std::string_view path, uint16_t attributes) {
       return fail(*s_, kAccessDenied);
   }
   s_->attribute_bits[host] = static_cast<uint8_t>(attributes & 0x26);
+  forget_listing_of(*s_, host);
   return {};
 }
 

@@ -100,6 +100,9 @@ std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::strin
                                      const std::string& dos_dir, const std::string& dos_name);
 // Forgets the kept listing of a host folder whose entries DOS itself has changed.
 void forget_listing(Dos::State& s, const std::string& host_dir);
+// The same for the folder holding a host file whose status DOS has changed (written to,
+// closed, stamped, attributes set): the listing keeps each entry's status.
+void forget_listing_of(Dos::State& s, const std::string& host_path);
 
 // A path resolved on the host. The directory always exists; the entry may not.
 struct Resolved {

@@ -107,11 +107,20 @@ struct OpenFile {
 
 // The names of one host folder as DOS shows them, kept until the folder changes: listing a
 // folder and numbering its aliases is the costly part of every lookup, and a program walks
-// the same folder over and over (find next, a page of file headers, a path per file).
-// Sizes, dates and attributes are not kept; they are read fresh for every answer.
+// the same folder over and over (find next, a page of file headers, a path per file, a
+// tree walk that lists a parent again after each child). Each entry's status (shown or
+// not, size, date, attributes) is kept too once read: the machine forgets a folder's
+// listing whenever it writes, renames, deletes, closes or changes attributes in it, and
+// a listing whose folder's host times have moved is made again.
+enum class Seen : uint8_t { NotYet, Shown, Hidden };
 struct ListedName {
   std::string host_name;
   std::string dos_name;
+  Seen seen = Seen::NotYet;  // the status below: not read yet, read, or not shown
+  bool directory = false;
+  uint8_t attributes = 0;
+  uint16_t time = 0, date = 0;
+  uint32_t size = 0;
 };
 struct Listing {
   // The folder as it was when listed: a change to its entries changes its times.

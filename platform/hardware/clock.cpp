@@ -27,11 +27,19 @@ int64_t Clock::now() {
 
 void Clock::advance_to(int64_t t) {
   if (mode_ == TimeMode::Virtual) {
-    if (t > virtual_now_) virtual_now_ = t;
+    if (t > virtual_now_) {
+      if (tap_) tap_->before_time_moves(virtual_now_, t);
+      virtual_now_ = t;
+    }
     return;
   }
-  int64_t wait = t - now();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+  const int64_t from = now();
+  int64_t wait = t - from;
+  if (wait > 0) {
+    if (tap_) tap_->before_time_moves(from, t);
+    wait = t - now();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+  }
 }
 
 uint64_t Clock::ticks_at(int64_t t) {

@@ -12,6 +12,20 @@
 
 namespace pc {
 
+// What must see the machine as it stands before its time moves on: a recorder of the screen
+// and the speaker. The machine's state changes only while its time stands still (a program
+// works between reads of the clock), so what a tap sees before a move is what the monitor
+// showed and the speaker played for the whole move.
+class TimeTap {
+ public:
+  virtual ~TimeTap() = default;
+  // Time is about to move from `from` to `to`: virtual time jumps there, real time sleeps.
+  virtual void before_time_moves(int64_t from, int64_t to) = 0;
+  // The program looks at its input or the clock. Real time goes on by itself between such
+  // looks; virtual time has not moved.
+  virtual void look(int64_t now) = 0;
+};
+
 class Clock {
  public:
   static constexpr double kPitHz = 1193182.0;
@@ -54,7 +68,16 @@ class Clock {
   // looked at the clock between two input polls.
   uint64_t clock_reads() const { return clock_reads_; }
 
+  // At most one tap; null for none.
+  void set_tap(TimeTap* tap) { tap_ = tap; }
+  TimeTap* tap() const { return tap_; }
+  // Tells the tap that the program looked at its input or the clock.
+  void look() {
+    if (tap_) tap_->look(now());
+  }
+
  private:
+  TimeTap* tap_ = nullptr;
   TimeMode mode_;
   int64_t virtual_now_ = 0;
   int64_t real_origin_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
+#include "platform/host/record/recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -64,6 +65,12 @@ std::string take_screenshot(const std::string& v, HostOptions& out) {
   return {};
 }
 
+std::string take_record(const std::string& v, HostOptions& out) {
+  if (!Recorder::format_for(v)) return "--record writes a .gif, .mp4 or .webm file, not \"" + v + "\"";
+  out.record_path = v;
+  return {};
+}
+
 // One host option: how it is written, what it does with its value, and its --help line.
 struct OptionRule {
   std::string_view name;   // "--display"
@@ -102,6 +109,11 @@ constexpr OptionRule kOptions[] = {
     {"--tones", "--tones=FILE", true, false,
      [](const std::string& v, HostOptions& out) { out.tones_path = v; return std::string(); },
      "run without a display and write the speaker's tones to FILE"},
+    {"--record", "--record=FILE", true, false, take_record,
+     "record what the screen shows, from start to end at the display's refresh rate, with "
+     "the speaker: .gif an animated GIF (exact colours up to 256, direct colour quantised), "
+     ".mp4 (H.264) or .webm (VP9) a video with the speaker as sound. With any display; "
+     "headless runs record in virtual time, faster than real time"},
     {"--batch", "--batch FILE.BAT", true, true,
      [](const std::string& v, HostOptions& out) { out.batch_path = v; return std::string(); },
      "run a DOS batch file in one machine session, from its own folder as DOS's current "

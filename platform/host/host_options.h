@@ -32,6 +32,7 @@ struct HostOptions {
   std::string script_path;
   std::string screenshot_path;
   std::string tones_path;
+  std::string record_path;  // --record=FILE: .gif, .mp4 or .webm
   std::string batch_path;
   bool help = false;
   bool version = false;

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/host/file_write.h"
 #include "platform/host/program_output.h"
+#include "platform/host/record/recorder.h"
 #include "platform/host/screen_files.h"
 
 namespace pc {
@@ -95,6 +97,13 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
   Machine& m = *session.machine;
   int exit_code = 0, status = 0;
   std::string ended;  // why a list of files ended early
+  std::unique_ptr<Recorder> recorder;
+  if (!opt.record_path.empty()) {
+    std::string error;
+    recorder = Recorder::open(m.hw, opt.record_path, error);
+    if (!recorder) return host_problem(spec, error);
+    if (error = recorder->start(); !error.empty()) return host_problem(spec, error);
+  }
   {
     RunOutput::Mode mode;
     mode.hold = display == DisplayChoice::Terminal;
@@ -125,6 +134,17 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
   }
   if (!opt.tones_path.empty() && !write_file_whole(opt.tones_path, tone_log(m.hw.pit.tones())))
     return host_problem(spec, "cannot write the tone log " + opt.tones_path);
+  if (recorder) {
+    // A run ended by a signal leaves no recording; any other end is recorded to its end.
+    const int sig = stop_signal();
+    if (sig && status == 128 + sig) {
+      recorder->abandon();
+    } else {
+      if (std::string error = recorder->finish(); !error.empty()) return host_problem(spec, error);
+      if (std::string note = recorder->note(); !note.empty())
+        std::cerr << spec.name << ": " << opt.record_path << ": " << note << "\n";
+    }
+  }
   if (int sig = stop_signal(); sig && status == 128 + sig)
     std::cerr << spec.name << ": ended by signal " << sig << "\n";
   else if (status == 0 && !ended.empty())

@@ -8,7 +8,11 @@
 // screen; F12 saves the screen as NAME-N.png in the current host directory, N the first
 // number no file has yet, at the 4:3 size the window shows it, and says where in one line
 // on standard error and for a few seconds in the title. The title names the program and
-// what it shows ("pixoram - pic.gif /u").
+// what it shows: the command line ("pixoram - pic.gif /u"), then the host file the viewer
+// opened, by its own long name ("pixoram - Holiday Photo 1993.tif").
+//
+// While the program shows its mouse pointer, the host's arrow hides over the picture; a
+// step of the mouse wheel over the picture is an Up or Down key.
 //
 // The window is a module of its own (libpt_window.so, built from platform/host/window/),
 // the only part of the host that links SDL2. SDL brings some fifty display, sound and codec

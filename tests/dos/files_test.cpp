@@ -1,6 +1,8 @@
 // Find, names on the host, the sandbox, attributes and the file functions.
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "tests/dos/dos_fixture.h"
 
@@ -124,12 +126,33 @@ TEST_F(DosFind, ListingsFollowChangesOnTheHostAndThroughDos) {
   // Through DOS: a new file, a rename, a removal and a file that grows.
   auto h = m.dos.create("D.GIF", 0);
   ASSERT_TRUE(h.ok());
+  // Past the clock tick of the folder's last change, so that its listing is kept from here.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(find_all("?.GIF", 0), (Names{"B.GIF", "C.GIF", "D.GIF"}));
   const std::string bytes(300, 'x');
   m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
   EXPECT_EQ(m.mem.read32(m.dos.dta() + 0x1A), 300u);
+  // The listing keeps each entry's status once read; every change DOS makes to the file
+  // shows at the next look all the same: more bytes, a shorter file, a date, attributes.
+  m.dos.write(h.ax, {reinterpret_cast<const uint8_t*>(bytes.data()), 50});
+  ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
+  EXPECT_EQ(m.mem.read32(m.dos.dta() + 0x1A), 350u);
+  uint32_t at = 0;
+  m.dos.seek(h.ax, 0, 10, at);
+  m.dos.write(h.ax, {});
+  ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
+  EXPECT_EQ(m.mem.read32(m.dos.dta() + 0x1A), 10u);
+  const uint16_t date = (20 << 9) | (3 << 5) | 14, time = (9 << 11) | (26 << 5);
+  ASSERT_TRUE(m.dos.set_file_date_time(h.ax, time, date).ok());
   m.dos.close(h.ax);
+  ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
+  EXPECT_EQ(m.mem.read16(m.dos.dta() + 0x18), date);
+  EXPECT_EQ(m.mem.read16(m.dos.dta() + 0x16), time);
+  ASSERT_TRUE(m.dos.set_attributes("D.GIF", 0x21).ok());
+  ASSERT_TRUE(m.dos.find_first("D.GIF", 0).ok());
+  EXPECT_EQ(m.mem.read8(m.dos.dta() + 0x15), 0x21);
+  ASSERT_TRUE(m.dos.set_attributes("D.GIF", 0x20).ok());
   ASSERT_TRUE(m.dos.rename("D.GIF", "E.GIF").ok());
   ASSERT_TRUE(m.dos.remove("B.GIF").ok());
   EXPECT_EQ(find_all("?.GIF", 0), (Names{"C.GIF", "E.GIF"}));

@@ -24,7 +24,8 @@ if ! DESTDIR="$dest" cmake --install "$build" --prefix /usr --component pixoram 
   exit 1
 fi
 usr="$dest/usr"
-expected="bin/pixoram bin/tam lib/pixoram/libpt_window.so share/man/man1/pixoram.1 share/man/man1/tam.1
+expected="bin/pixoram bin/tam lib/pixoram/libpt_window.so lib/pixoram/libpt_record_gif.so
+lib/pixoram/libpt_record_video.so share/man/man1/pixoram.1 share/man/man1/tam.1
 share/bash-completion/completions/pixoram share/bash-completion/completions/tam
 share/applications/pixoram.desktop"
 for f in $expected; do [ -f "$usr/$f" ] || fail "$f is not installed"; done
@@ -39,6 +40,9 @@ for f in bin/pixoram bin/tam; do [ -x "$usr/$f" ] || fail "$f is not executable"
 rc=$?
 [ "$rc" -eq 0 ] || fail "installed pixoram: status $rc: $(cat "$scratch/out")"
 [ -s "$scratch/shot.png" ] || fail "installed pixoram wrote no screenshot"
+(cd "$scratch/pics" && "$usr/bin/pixoram" --screenshot="$scratch/shot.txt" --record="$scratch/show.gif" /? >"$scratch/out" 2>&1) ||
+  fail "installed pixoram did not record: $(cat "$scratch/out")"
+[ -s "$scratch/show.gif" ] || fail "installed pixoram wrote no recording"
 "$usr/bin/tam" --version | grep -q '^tam ' || fail "installed tam --version"
 err=$(cd "$scratch" && DISPLAY=:nowhere "$usr/bin/pixoram" --display=window 2>&1 >/dev/null)
 case "$err" in

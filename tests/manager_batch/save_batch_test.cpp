@@ -105,6 +105,7 @@ TEST(SaveBatch, BadNamesGetTheirBoxAndGoBackToTheName) {
       {"NODIR\\A.BAT", "Enter valid path name"},
       {"A?.BAT", "Enter valid path name"},
       {"SUB", "Can't create file"},  // a directory's name: the directory stays
+      {"SUB\\RINGS.GIF\\", "Enter valid path name"},  // a backslash after a file's name names no file
   };
   for (const Case& c : cases) {
     ManagerRig rig;

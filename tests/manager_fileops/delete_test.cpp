@@ -55,6 +55,17 @@ TEST(FileopsDelete, ReadOnlyFileAmongThree) {
   }
 }
 
+// UPPER.GIF, Upper.Gif and upper.gif show as UPPER, UPPER~1 and UPPER~2: deleting the
+// first must not hand UPPER.GIF's name to a twin and leave the queued UPPER~1 naming nothing.
+TEST(FileopsDelete, CaseTwinsAllGo) {
+  Rig rig;
+  for (const char* n : {"UPPER.GIF", "Upper.Gif", "upper.gif"}) Rig::write(rig.c / n, n);
+  rig.left_box({"UPPER.GIF", "UPPER~1.GIF", "UPPER~2.GIF"});
+  rig.key(key::kEnter);  // DELETE
+  ASSERT_TRUE(rig.run([&] { EXPECT_TRUE(delete_selected_files(rig.s)); }));
+  EXPECT_EQ(Rig::listing(rig.c), std::vector<std::string>{});
+}
+
 TEST(FileopsDelete, CancelChangesNothing) {
   DeleteRig rig;
   rig.left_box({"ONE.GIF", "THREE.GIF"});

@@ -238,6 +238,25 @@ TEST(FileopsMove, AcrossDrivesOntoAnExistingFile) {
   }
 }
 
+// Replacing D:\UPPER.GIF beside its case twin upper.gif (UPPER~1.GIF): the new file takes
+// the host name UPPER.GIF; the twin and every other byte stay; nothing is left aside.
+TEST(FileopsMove, OntoACaseTwinKeepsBothHostNames) {
+  MoveRig rig;
+  const std::string data = Rig::pattern_bytes(12000);
+  rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
+  Rig::write(rig.d / "UPPER.GIF", "the old one");
+  Rig::write(rig.d / "upper.gif", "its twin");
+  rig.destination("d:\\upper.gif");
+  rig.type("y");
+  rig.key(key::kEnter);  // OK, overwrite
+  rig.key(key::kEnter);  // DELETE the source
+  ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); }));
+  EXPECT_EQ(Rig::read(rig.d / "UPPER.GIF"), data);
+  EXPECT_EQ(Rig::read(rig.d / "upper.gif"), "its twin");
+  EXPECT_EQ(Rig::listing(rig.d), (std::vector<std::string>{"UPPER.GIF", "upper.gif"}));
+  EXPECT_FALSE(fs::exists(rig.c / "pics" / "sunset.gif"));
+}
+
 TEST(FileopsMove, OverwriteQuestionAnswersTheMouse) {
   for (bool ok : {true, false}) {
     MoveRig rig;

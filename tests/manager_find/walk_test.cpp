@@ -93,6 +93,28 @@ TEST(FindWalk, StopAndResumeAfterAnyDirectoryFindsEveryFileOnce) {
   EXPECT_EQ(stops, 13);
 }
 
+TEST(FindWalk, SearchesLeftOpenBetweenDirectoriesLoseNoDirectory) {
+  // A hook may use DOS find itself and leave its searches unfinished; DOS forgets the
+  // oldest of many, among them the walk's own of the levels above. Coming back then lists
+  // the directory again and passes over what was searched.
+  Folder dir("find_walk_");
+  make_tree(dir.path);
+  StateRig r;
+  r.mount_c(dir.path);
+  Walk w;
+  SearchState st;
+  WalkHooks hooks;
+  hooks.show_path = [&](const std::string&) {
+    for (int i = 0; i < 130; ++i) EXPECT_TRUE(r.m.dos.find_first("C:\\*.*", 0x10).ok());
+  };
+  hooks.hit = [&](const Hit& h) {
+    w.hits.push_back(h.directory + h.name);
+    return HitAnswer::Go;
+  };
+  EXPECT_EQ(walk(r.m, st, only('C'), "*.GIF", hooks), WalkEnd::Complete);
+  EXPECT_EQ(w.hits, kOrder);
+}
+
 TEST(FindWalk, AFolderReachedASecondWayIsSearchedOnce) {
   // "LATEST" is a host link to the folder "REAL", and D: is a drive on C:'s "REAL" too:
   // three DOS paths to one folder, whose picture is found once.

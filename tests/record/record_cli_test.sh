@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# --record on the executables' command line: a bad ending or an unwritable place is one line
+# and status 2 before anything runs; a headless recording is written whole and says nothing
+# unasked; a run ended by a signal leaves no recording and no temporary behind; a run
+# without --record maps neither giflib's writer module nor FFmpeg.
+set -u
+pixoram=$1
+tam=$2
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+
+# One line, status 2, nothing made.
+expect_refused() {  # expect_refused LINE ARGS...
+  local want=$1
+  shift
+  local err status
+  err=$("$@" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 2 ] || fail "$* ended with status $status, not 2"
+  [ "$err" = "$want" ] || fail "$*: said \"$err\", not \"$want\""
+}
+expect_refused 'pixoram: --record writes a .gif, .mp4 or .webm file, not "show.avi"' \
+  "$pixoram" --display=none --record=show.avi /?
+expect_refused 'tam: --record writes a .gif, .mp4 or .webm file, not "show"' \
+  "$tam" --display=none --record=show
+expect_refused 'pixoram: cannot write the recording no/show.gif: No such file or directory' \
+  "$pixoram" --display=none --record=no/show.gif /?
+[ -z "$(ls -A)" ] || fail "a refused recording left $(ls -A)"
+
+# A headless run of the help pages, answered by --screenshot's Esc, recorded whole.
+"$pixoram" --screenshot=help.txt --record=help.gif /? 2>err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "the recorded help run ended with status $status: $(cat err.txt)"
+[ -s help.gif ] && [ "$(head -c 6 help.gif)" = "GIF89a" ] || fail "help.gif is not a GIF"
+[ ! -s err.txt ] || fail "a recording of 256 colours said: $(cat err.txt)"
+ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
+
+# A signal: the run ends with 143 and no recording is left. (A slide show of 999-second
+# waits runs for hours of virtual time: it is still running when the signal comes.)
+"$(dirname "$pixoram")/makepics" pictures >/dev/null
+"$pixoram" --display=none --record=stop.gif --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
+  2>/dev/null &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 143 ] || fail "the signalled run ended with status $status"
+[ ! -e stop.gif ] || fail "a run ended by a signal left its recording"
+ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
+
+# Without --record nothing of the recorder is loaded.
+opened=$(LD_DEBUG=files "$pixoram" --screenshot=x.txt /? 2>&1 >/dev/null |
+  grep -oE 'file=[^ ]*(libpt_record|libgif|libav)[^ ]*' | sort -u || true)
+[ -z "$opened" ] || fail "a run without --record opened: $opened"
+
+[ "$failures" -eq 0 ] && echo "--record on the command line: refusals, a whole file, signals"
+exit "$((failures > 0))"
