@@ -85,8 +85,9 @@ int run(const std::vector<std::string>& args, std::string& message) {
   }
   // The page is the display: the headless runs' options have nothing to do here.
   if (!opt.script_path.empty() || !opt.screenshot_path.empty() || !opt.tones_path.empty() ||
-      opt.display != pc::DisplayChoice::Default) {
-    message = "--display, --script, --screenshot and --tones are for the Linux programs; the page is the display here";
+      !opt.record_path.empty() || opt.display != pc::DisplayChoice::Default) {
+    message = "--display, --script, --screenshot, --tones and --record are for the Linux programs; "
+              "the page is the display here (its Screenshot button saves the screen)";
     return kHostProblem;
   }
   pc::HostSession session;
