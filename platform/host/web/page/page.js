@@ -164,6 +164,10 @@
     return ['pixoram'].concat(commandLine.split(/\s+/).filter(Boolean));
   }
   function start(args) {
+    if (!ready) {
+      say('The machine is still loading; Run again in a moment.');
+      return;
+    }
     if (running) {
       // The run in progress ends at its next poll; this one follows.
       nextRun = args;
@@ -234,6 +238,10 @@
   // files: [{ file: File, path: 'sub/dir/name' }]. Returns the C: paths added.
   async function addFiles(files) {
     const added = [];
+    if (!ready) {
+      say('The machine is still loading: add the files again in a moment.', true);
+      return added;
+    }
     const problems = [];
     let room = freeBytes();
     for (const { file, path } of files) {
