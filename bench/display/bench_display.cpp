@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     pc::Machine m;
     pc::Process process{m, 0x1000, "", ""};
     viewer::Viewer v(process);
-    v.control.on_fatal = [](viewer::FatalError e) {
+    v.seams.on_fatal = [](viewer::FatalError e) {
       std::fprintf(stderr, "mode set failed with error %u\n", static_cast<unsigned>(e));
       throw static_cast<uint8_t>(e);
     };

@@ -24,11 +24,9 @@ inline pc::Machine& shared_machine() {
 inline void run_decoder(void (*decode)(viewer::Viewer&), const uint8_t* data, size_t size) {
   pc::Machine& m = shared_machine();
   pc::Process process{m, 0x1000, "", ""};
-  viewer::Viewer v(process);
-  v.control.on_fatal = [](viewer::FatalError) { throw Fatal{}; };
+  viewer::Viewer v(process, {.picture_bytes = std::span(data, size),
+                             .on_fatal = [](viewer::FatalError) { throw Fatal{}; }});
   v.control.switches.file_name = "C:\\FUZZ";
-  v.decoders.memory_file.bytes = std::span(data, size);
-  v.decoders.memory_file.active = true;
   try {
     decode(v);
   } catch (const Fatal&) {

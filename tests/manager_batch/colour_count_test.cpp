@@ -100,6 +100,8 @@ TEST(ColourCount, HeadersOfEveryFormat) {
       {"A.EPS", eps(tiff({{0x102, 3, 1, 8}})), 256, false},
       {"RGB.EPS", eps(tiff({{0x102, 3, 3, 200}, {0x115, 3, 1, 3}}, three_eights)), kColoursDirect, false},
       {"BAD.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n" + std::string(40, ' '), kColoursUnknown, false},
+      // Not a picture type: no probe reads it, whatever its first letter.
+      {"GIF.GAF", Bytes("GIF89a\x40\x01\xC8\x00\xF7\x00", 12), kColoursUnknown, false},
   };
   batchtest::ManagerRig rig;
   for (const Case& c : cases) {

@@ -158,7 +158,7 @@ TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
   v->display.hardware_palette[3] = 0x3F;
   v->decoders.input[0] = 0xAA;
   v->decoders.error_context = viewer::FileErrorContext::DecodingPicture;
-  v->decoders.gif_bytes_left = 12;
+  v->decoders.gif.bytes_left = 12;
   v->palette.working[0] = 0x3F;
   v->palette.adjusted = true;
   v->info.printing = true;
@@ -179,7 +179,7 @@ TEST(ControlSlideShow, ResetPutsBackTheSevenValuesAndClearsEveryPicturesState) {
   EXPECT_EQ(v->display.hardware_palette[3], 0x3F);  // the fades own it between pictures
   EXPECT_EQ(v->decoders.input[0], 0);
   EXPECT_EQ(v->decoders.error_context, viewer::FileErrorContext::None);
-  EXPECT_EQ(v->decoders.gif_bytes_left, 0);
+  EXPECT_EQ(v->decoders.gif.bytes_left, 0);
   EXPECT_EQ(v->palette.working[0], 0);  // a fade-in starts from black
   EXPECT_FALSE(v->palette.adjusted);
   EXPECT_FALSE(v->info.printing);

@@ -29,7 +29,7 @@ TEST_P(GifOracle, RowsAndPaletteMatchWhatGiflibWrote) {
   const auto& pic = rig.v.display.picture;
   EXPECT_EQ(pic.width, c.spec.width);
   EXPECT_EQ(pic.height, c.spec.height);
-  EXPECT_EQ(rig.v.decoders.gif_marker, 0);
+  EXPECT_EQ(rig.v.decoders.gif.marker, 0);
   ASSERT_EQ(rig.rows.size(), static_cast<size_t>(c.spec.height));
   const bool direct = rig.v.display.geometry.mode >= 0x10D;
   for (int y = 0; y < c.spec.height; ++y)

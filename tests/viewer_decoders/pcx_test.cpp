@@ -24,7 +24,7 @@ TEST_P(PcxLayouts, RowsMatchThePicture) {
   const LayoutCase& c = GetParam();
   Rig rig;
   ASSERT_EQ(rig.run(make_pcx(c.spec), viewer::decode_pcx), -1);
-  EXPECT_EQ(rig.v.decoders.pcx_layout, c.layout);
+  EXPECT_EQ(rig.v.decoders.pcx.layout, c.layout);
   const auto& s = c.spec;
   const uint16_t rows = std::min<uint16_t>(s.height, rig.v.display.geometry.height + 1u);
   ASSERT_EQ(rig.rows.size(), rows);

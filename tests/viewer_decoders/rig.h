@@ -27,7 +27,7 @@ struct Row {
 
 struct Rig {
   explicit Rig(pc::MachineConfig cfg = {}) : m(std::move(cfg)), process{m, 0x1000, "", ""}, v(process) {
-    v.control.on_fatal = [](viewer::FatalError e) { throw Fatal{static_cast<uint8_t>(e)}; };
+    v.seams.on_fatal = [](viewer::FatalError e) { throw Fatal{static_cast<uint8_t>(e)}; };
     v.control.switches.file_name = "C:\\PICTURE";
   }
 
@@ -35,9 +35,8 @@ struct Rig {
   template <typename Decode>
   int run(const Bytes& file, Decode decode) {
     bytes = file;
-    v.decoders.memory_file.bytes = bytes;
-    v.decoders.memory_file.active = true;
-    v.decoders.on_row = [this](const uint8_t* line, uint16_t n, uint16_t y) {
+    v.seams.picture_bytes = std::span<const uint8_t>(bytes);
+    v.seams.on_row = [this](const uint8_t* line, uint16_t n, uint16_t y) {
       size_t size = line_size(n);
       rows[y] = Row{Bytes(line, line + size), n};
       ++rows_handed;

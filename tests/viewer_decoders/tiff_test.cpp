@@ -53,7 +53,7 @@ TEST_P(TiffOracle, RowsMatchWhatLibtiffWrote) {
   Rig rig;
   rig.v.control.switches.mode_request = c.request;
   ASSERT_EQ(rig.run(make_tiff(c.spec), viewer::decode_tiff), -1);
-  EXPECT_TRUE(rig.v.decoders.tiff_flag);
+  EXPECT_TRUE(rig.v.decoders.tiff.shown);
   expect_rows(rig, c.spec);
 }
 
@@ -390,7 +390,7 @@ TEST(TiffColourMap, ParseOnlyStopsAtTheColourMap) {
   std::vector<Entry> e = {{256, 3, 1, {4}}, {257, 3, 1, {1}}, {258, 3, 1, {8}}, {262, 3, 1, {3}},
                           {273, 4, 1, {2048}}, {279, 4, 1, {4}}, {320, 3, 768, map}};
   Rig rig;
-  rig.v.decoders.parse_only = true;
+  rig.v.decoders.tiff.parse_only = true;
   Bytes f = hand_tiff(e, Bytes(4, 1), 2048);
   rig.v.decoders.memory_file.open = true;
   ASSERT_EQ(rig.run(f, viewer::decode_tiff), -1);
@@ -406,8 +406,8 @@ TEST(Eps, TiffPreviewIsShownWithOffsetsFromItsSection) {
   Bytes tiff = make_tiff(s);
   Rig rig;
   ASSERT_EQ(rig.run(eps_around(tiff, 1000), viewer::decode_eps), -1);
-  EXPECT_TRUE(rig.v.decoders.in_eps);
-  EXPECT_EQ(rig.v.decoders.eps_base_offset, 1000u);
+  EXPECT_TRUE(rig.v.decoders.eps.inside);
+  EXPECT_EQ(rig.v.decoders.eps.base_offset, 1000u);
   expect_rows(rig, s);
 }
 

@@ -21,7 +21,7 @@ inline pc::MachineConfig profile(const std::string& name) {
 
 struct Rig {
   explicit Rig(pc::MachineConfig cfg = {}) : m(std::move(cfg)), process{m, 0x1000, "", ""}, v(process) {
-    v.control.on_fatal = [](viewer::FatalError e) { throw Fatal{static_cast<uint8_t>(e)}; };
+    v.seams.on_fatal = [](viewer::FatalError e) { throw Fatal{static_cast<uint8_t>(e)}; };
     const auto a = m.config().adapter;
     v.control.startup.ega_only =
         a == pc::AdapterKind::EgaColour || a == pc::AdapterKind::EgaMono ? 1 : 0;

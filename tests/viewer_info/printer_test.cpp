@@ -155,11 +155,10 @@ TEST(InfoPrinter, PaperOutMidwayAndRetry) {
   pc::Process process{m, 0x1000, "", ""};
   viewer::Viewer v(process);
   const Bytes file = small_pcx();
-  v.decoders.memory_file.bytes = file;
-  v.decoders.memory_file.active = true;
+  v.seams.picture_bytes = std::span<const uint8_t>(file);
   v.control.switches.file_name = "C:\\P.PCX";
   v.control.switches.show_header = 1;
-  v.info.on_printed = [&](uint32_t n) {
+  v.seams.on_printed = [&](uint32_t n) {
     if (n == 620) m.hw.lpt.set_state(0, pc::PrinterState::PaperOut);
   };
   bool box_seen = false;

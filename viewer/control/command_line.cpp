@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos_names.h"
 #include "viewer/core/exit.h"
 #include "viewer/core/fatal_error.h"
 #include "viewer/core/viewer.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr char kCr = '\r';
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A cursor over the tail. The end of the text reads as the carriage return that DOS puts
 // after the tail, so every rule that stops at CR also stops at the end.
@@ -82,7 +82,7 @@ ParseEnd parse_command_tail(std::string_view tail, ViewerSwitches& s) {
   while (more) {
     const char c = t.next();
     if (c == kCr) break;
-    switch (lower(c)) {
+    switch (pc::dosname::to_lower(c)) {
       case 'c': s.centre = 1; more = t.skip_past_slash(); break;
       case 's': s.scroll_on = 1; more = t.skip_past_slash(); break;
       case 'd': s.hide_prompt = 1; more = t.skip_past_slash(); break;

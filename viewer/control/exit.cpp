@@ -58,7 +58,7 @@ void exit_viewer(Viewer& v) {
 }
 
 void show_fatal_message(Viewer& v, FatalError error) {
-  if (v.control.on_fatal) v.control.on_fatal(error);
+  if (v.seams.on_fatal) v.seams.on_fatal(error);
   v.control.error = error;
   v.control.help_page = 1;
   if (!key_is_ctrl_c_pending(v)) flush_keyboard(v);
@@ -83,7 +83,7 @@ void show_fatal_message(Viewer& v, FatalError error) {
     if (message->name_first) {
       // A destination the palette saver walks is the file at fault, not the shown picture.
       const std::string& name =
-          v.decoders.parse_only ? v.palette.save.destination : v.control.switches.file_name;
+          v.decoders.tiff.parse_only ? v.palette.save.destination : v.control.switches.file_name;
       for (char c : name) v.m.dos.direct_console(static_cast<uint8_t>(c));
     }
     for (std::string_view text : message->texts)

@@ -2,7 +2,6 @@
 // Records of the viewer's control subsystem for one run: the switches of the command line,
 // what start-up found, the slide show, and the run-wide flags.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -97,9 +96,6 @@ struct ControlState {
   // the window's context flags around its file accesses.
   std::unique_ptr<ui::Toolkit> toolkit;
   std::unique_ptr<doserror::CriticalErrorWindow> critical;
-  // Test seam: called first by show_fatal_message with the error number. A unit test
-  // throws from it to see which error a routine raised without running the whole exit.
-  std::function<void(FatalError)> on_fatal;
 };
 
 }  // namespace viewer

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -72,13 +71,63 @@ struct TiffEntry {
   uint32_t value = 0;
 };
 
-// Test and fuzz seam: when set, the reader takes the picture from these bytes instead of
-// the DOS file (everything above the four file primitives runs unchanged).
+// Where the reader is in the picture bytes a test or a fuzzer handed the run instead of
+// the DOS file (ViewerSeams::picture_bytes).
 struct MemoryFile {
-  std::span<const uint8_t> bytes;
   uint32_t position = 0;
-  bool active = false;
   bool open = false;
+};
+
+// The GIF decoder's record: the byte stream and the fields the header pages show.
+struct GifState {
+  uint16_t position = 0;
+  uint16_t bytes_left = 0;
+  bool at_end = false;  // a read delivered no bytes: the file has ended
+  // FFh until a GIF image starts decoding; 0 tells the palette saver a GIF is on screen.
+  uint8_t marker = 0xFF;
+  uint16_t screen_width = 0;
+  uint16_t screen_height = 0;
+  uint8_t flags = 0;
+  uint8_t version = 0;
+  uint16_t left = 0, top = 0, width = 0, height = 0;
+  uint8_t image_flags = 0;
+};
+
+// The PCX decoder's record: the block reader, the header and its facts.
+struct PcxState {
+  uint16_t position = 0;
+  uint16_t taken = 0;
+  uint16_t valid = 0;  // bytes the last block read really delivered
+  std::array<uint8_t, 128> header{};
+  uint32_t file_size = 0;
+  bool palette_256 = false;
+  uint8_t layout = 0;
+};
+
+// The TIFF decoder's record: the picture description (the base), the directory walk, the
+// strip reader and the LZW tables.
+struct TiffState : TiffPicture {
+  StripReader strips;
+  uint32_t directory_position = 0;  // absolute file position of the next entry
+  uint16_t entries_left = 0;
+  uint16_t previous_value_size = 1;
+  bool shown = false;           // the picture on screen was shown by decode_tiff
+  bool header_screen = false;   // /h: the header pages are running for a TIFF
+  bool parse_only = false;      // set by the palette saver: walk to the ColorMap and stop
+  uint16_t parse_handle = 0;    // the file the parse-only walk reads (already open)
+  std::array<uint8_t, 8> header{};
+  // Large tables, allocated on first use (kept across pictures of a run is fine: the
+  // decoder initialises what it reads).
+  std::vector<uint16_t> lzw_offset;  // store offset, FFFFh undefined
+  std::vector<uint16_t> lzw_length;
+  std::vector<uint8_t> lzw_store;
+};
+
+// The EPS decoder's record: the binary header and where its TIFF preview starts.
+struct EpsState {
+  bool inside = false;  // the TIFF being read is an EPS file's preview
+  uint32_t base_offset = 0;
+  std::array<uint8_t, 28> header{};
 };
 
 struct DecoderState {
@@ -86,6 +135,7 @@ struct DecoderState {
   static constexpr std::size_t kGifBlockSize = 16384;
   static constexpr std::size_t kStripBlockSize = 19455;
 
+  // The one input buffer every decoder reads the file through.
   std::array<uint8_t, kInputBufferSize> input{};
   // The open picture file, 0 when none: opened and closed by the reader alone.
   uint16_t file_handle = 0;
@@ -96,59 +146,14 @@ struct DecoderState {
   bool position_known = false;
   FileErrorContext error_context = FileErrorContext::None;
   MemoryFile memory_file;
-  // Test seam: sees every row as it is handed to write_scan_line (line, n, y).
-  std::function<void(const uint8_t*, uint16_t, uint16_t)> on_row;
-
-  // GIF byte stream.
-  uint16_t gif_position = 0;
-  uint16_t gif_bytes_left = 0;
-  bool gif_at_end = false;  // a read delivered no bytes: the file has ended
-
-  // PCX block reader.
-  uint16_t pcx_position = 0;
-  uint16_t pcx_taken = 0;
-  uint16_t pcx_valid = 0;  // bytes the last block read really delivered
 
   // Picture palette table, 256 x 8-bit R, G, B (also the TIFF palettes in hardware form).
   std::array<uint8_t, 768> picture_palette{};
 
-  // FFh until a GIF image starts decoding; 0 tells the palette saver a GIF is on screen.
-  uint8_t gif_marker = 0xFF;
-
-  // GIF fields kept for the header pages.
-  uint16_t gif_screen_width = 0;
-  uint16_t gif_screen_height = 0;
-  uint8_t gif_flags = 0;
-  uint8_t gif_version = 0;
-  uint16_t gif_left = 0, gif_top = 0, gif_width = 0, gif_height = 0;
-  uint8_t gif_image_flags = 0;
-
-  // PCX header and its facts.
-  std::array<uint8_t, 128> pcx_header{};
-  uint32_t pcx_file_size = 0;
-  bool pcx_palette_256 = false;
-  uint8_t pcx_layout = 0;
-
-  // TIFF and EPS.
-  TiffPicture tiff;
-  StripReader strips;
-  uint32_t directory_position = 0;  // absolute file position of the next entry
-  uint16_t entries_left = 0;
-  uint16_t previous_value_size = 1;
-  bool tiff_flag = false;       // the picture on screen was shown by decode_tiff
-  bool header_screen = false;   // /h: the header pages are running for a TIFF
-  bool parse_only = false;      // set by the palette saver: walk to the ColorMap and stop
-  uint16_t parse_handle = 0;    // the file the parse-only walk reads (already open)
-  std::array<uint8_t, 8> tiff_header{};
-  bool in_eps = false;
-  uint32_t eps_base_offset = 0;
-  std::array<uint8_t, 28> eps_header{};
-
-  // Large tables, allocated on first use (kept across pictures of a run is fine: every
-  // decoder initialises what it reads).
-  std::vector<uint16_t> tiff_lzw_offset;  // TIFF: store offset, FFFFh undefined
-  std::vector<uint16_t> tiff_lzw_length;
-  std::vector<uint8_t> tiff_lzw_store;
+  GifState gif;
+  PcxState pcx;
+  TiffState tiff;
+  EpsState eps;
 };
 
 }  // namespace viewer

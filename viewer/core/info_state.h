@@ -1,7 +1,6 @@
 #pragma once
 // Records of the viewer's header pages and their printout for one run.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,10 +38,6 @@ struct InfoState {
   // The toolkit the boxes are drawn with when the run has none of its own (the start-up
   // code makes one before the first picture; a test that calls the pages directly may not).
   std::unique_ptr<ui::Toolkit> own_toolkit;
-
-  // Test seam: called after every character the printer took, with the count so far (a
-  // test runs the paper out in the middle of a printout).
-  std::function<void(uint32_t)> on_printed;
 };
 
 }  // namespace viewer

@@ -1,5 +1,6 @@
 #include "viewer/core/open_failure.h"
 
+#include "platform/dos/dos_names.h"
 #include "viewer/core/exit.h"
 #include "viewer/core/viewer.h"
 
@@ -13,8 +14,7 @@ OpenFailureReport open_failure_report(std::string_view path, uint16_t dos_error,
   // A letter names a drive only with its colon ("A:PIC.GIF"); "PIC.GIF", "\PICS\PIC.GIF"
   // and "..\PIC.GIF" are all on the current drive, and the window names that one.
   if (path.size() >= 2 && path[1] == ':') {
-    char c = path[0];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = pc::dosname::to_upper(path[0]);
     r.al = (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c - 'A') : 0xFF;
   } else {
     r.al = current_drive;

@@ -19,7 +19,7 @@ void decoder_fatal(Viewer& v, FatalError error) {
 namespace {
 
 uint16_t handle_in_use(const Viewer& v) {
-  return v.decoders.parse_only ? v.decoders.parse_handle : v.decoders.file_handle;
+  return v.decoders.tiff.parse_only ? v.decoders.tiff.parse_handle : v.decoders.file_handle;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ uint16_t handle_in_use(const Viewer& v) {
 void open_picture_file(Viewer& v) {
   DecoderState& d = v.decoders;
   d.error_context = FileErrorContext::OpeningPicture;
-  if (d.memory_file.active) {
+  if (v.seams.picture_bytes) {
     d.memory_file.open = true;
     d.memory_file.position = 0;
     d.error_context = FileErrorContext::DecodingPicture;
@@ -47,7 +47,7 @@ void close_picture_file(Viewer& v) {
   // one of the picture's: the error window offers DOS's own answers again.
   d.error_context = FileErrorContext::None;
   d.position_known = false;
-  if (d.memory_file.active) {
+  if (v.seams.picture_bytes) {
     d.memory_file.open = false;
     return;
   }
@@ -59,13 +59,14 @@ void close_picture_file(Viewer& v) {
 
 ReadResult file_read(Viewer& v, std::span<uint8_t> into) {
   MemoryFile& mf = v.decoders.memory_file;
-  if (mf.active) {
+  if (v.seams.picture_bytes) {
+    const std::span<const uint8_t> bytes = *v.seams.picture_bytes;
     if (!mf.open) return {false, 0};
-    size_t size = mf.bytes.size();
+    size_t size = bytes.size();
     size_t pos = std::min<size_t>(mf.position, size);
     size_t n = std::min<size_t>(into.size(), size - pos);
     n = std::min<size_t>(n, 0xFFFF);
-    if (n) std::memcpy(into.data(), mf.bytes.data() + pos, n);
+    if (n) std::memcpy(into.data(), bytes.data() + pos, n);
     mf.position = static_cast<uint32_t>(pos + n);
     return {true, static_cast<uint16_t>(n)};
   }
@@ -74,17 +75,17 @@ ReadResult file_read(Viewer& v, std::span<uint8_t> into) {
   pc::DosResult r = v.m.dos.read(handle_in_use(v), into);
   // The parse-only walk reads another handle: the picture file's position stays as it was.
   if (!r.ok()) {
-    if (!d.parse_only) d.position_known = false;
+    if (!d.tiff.parse_only) d.position_known = false;
     return {false, 0};
   }
   const auto count = static_cast<uint16_t>(std::min<size_t>(r.ax, into.size()));
-  if (!d.parse_only) d.file_position += count;
+  if (!d.tiff.parse_only) d.file_position += count;
   return {true, count};
 }
 
 bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
   MemoryFile& mf = v.decoders.memory_file;
-  if (mf.active) {
+  if (v.seams.picture_bytes) {
     if (!mf.open) return false;
     // DOS lets a handle be positioned past the end; reads there deliver nothing.
     mf.position = absolute;
@@ -92,7 +93,7 @@ bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
     return true;
   }
   DecoderState& d = v.decoders;
-  const bool followed = !d.parse_only;
+  const bool followed = !d.tiff.parse_only;
   if (followed && d.position_known && d.file_position == absolute) {
     if (reached) *reached = absolute;
     return true;
@@ -111,14 +112,15 @@ bool file_seek(Viewer& v, uint32_t absolute, uint32_t* reached) {
 
 bool file_seek_end(Viewer& v, uint32_t& size) {
   MemoryFile& mf = v.decoders.memory_file;
-  if (mf.active) {
+  if (v.seams.picture_bytes) {
+    const std::span<const uint8_t> bytes = *v.seams.picture_bytes;
     if (!mf.open) return false;
-    size = static_cast<uint32_t>(std::min<size_t>(mf.bytes.size(), 0xFFFFFFFFu));
+    size = static_cast<uint32_t>(std::min<size_t>(bytes.size(), 0xFFFFFFFFu));
     mf.position = size;
     return true;
   }
   pc::DosResult r = v.m.dos.seek(handle_in_use(v), 2, 0, size);
-  if (!v.decoders.parse_only) {
+  if (!v.decoders.tiff.parse_only) {
     v.decoders.position_known = r.ok();
     v.decoders.file_position = size;
   }
@@ -126,7 +128,7 @@ bool file_seek_end(Viewer& v, uint32_t& size) {
 }
 
 uint32_t tiff_file_offset(const Viewer& v, uint32_t offset) {
-  return v.decoders.in_eps ? offset + v.decoders.eps_base_offset : offset;
+  return v.decoders.eps.inside ? offset + v.decoders.eps.base_offset : offset;
 }
 
 }  // namespace viewer

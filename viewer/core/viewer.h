@@ -9,13 +9,16 @@
 #include "viewer/core/display_state.h"
 #include "viewer/core/info_state.h"
 #include "viewer/core/palette_state.h"
+#include "viewer/core/seams.h"
 
 namespace viewer {
 
 struct Viewer {
-  explicit Viewer(pc::Process& p) : process(p), m(p.machine) {}
+  explicit Viewer(pc::Process& p, ViewerSeams s = {}) : process(p), m(p.machine), seams(std::move(s)) {}
   pc::Process& process;
   pc::Machine& m;
+  // Handed in by a test or a fuzzer; empty in a program run. Not per-picture state.
+  ViewerSeams seams;
   ControlState control;   // switches, start-up state, show state, error number
   DisplayState display;   // mode choice, geometry, bank window, picture info, line buffers
   DecoderState decoders;  // file reader, decoder tables and buffers

@@ -20,17 +20,17 @@ uint32_t le32(const uint8_t* p) {
 void decode_eps(Viewer& v) {
   DecoderState& d = v.decoders;
   open_picture_file(v);
-  ReadResult r = file_read(v, std::span(d.eps_header));
+  ReadResult r = file_read(v, std::span(d.eps.header));
   if (!r.ok || r.count < 28) decoder_fatal(v, FatalError::UnableToRead);
   static constexpr uint8_t kId[4] = {0xC5, 0xD0, 0xD3, 0xC6};
   for (int i = 0; i < 4; ++i)
-    if (d.eps_header[i] != kId[i]) decoder_fatal(v, FatalError::EpsNoTiff);
-  uint32_t offset = le32(&d.eps_header[20]);
-  uint32_t length = le32(&d.eps_header[24]);
+    if (d.eps.header[i] != kId[i]) decoder_fatal(v, FatalError::EpsNoTiff);
+  uint32_t offset = le32(&d.eps.header[20]);
+  uint32_t length = le32(&d.eps.header[24]);
   if (offset == 0 || length == 0) decoder_fatal(v, FatalError::EpsNoTiff);
   if (!file_seek(v, offset)) decoder_fatal(v, FatalError::UnableToRead);
-  d.eps_base_offset = offset;
-  d.in_eps = true;
+  d.eps.base_offset = offset;
+  d.eps.inside = true;
   decode_tiff(v);
   close_picture_file(v);
 }

@@ -45,9 +45,9 @@ int must_read_word(Viewer& v) {
 class GifImage {
  public:
   GifImage(Viewer& v, Output out) : v_(v), d_(v.decoders), out_(out) {
-    width_ = d_.gif_width;
-    height_ = d_.gif_height;
-    interlaced_ = (d_.gif_image_flags & 0x40) != 0;
+    width_ = d_.gif.width;
+    height_ = d_.gif.height;
+    interlaced_ = (d_.gif.image_flags & 0x40) != 0;
     row_.assign(width_ + 8u, 0);
     if (out_ == Output::Planar16) planes_.assign(2u * kMaxRowPixels + 16, 0);
     if (out_ == Output::Direct) direct_.assign(3u * width_, 0);
@@ -202,7 +202,7 @@ class GifImage {
         }
         sub_left_ = static_cast<uint8_t>(len);
       }
-      if (d_.gif_bytes_left == 0) {
+      if (d_.gif.bytes_left == 0) {
         const int b = read_gif_byte(v_);  // refills the input buffer
         if (b < 0) {
           data_ended_ = true;
@@ -213,10 +213,10 @@ class GifImage {
         --sub_left_;
         continue;
       }
-      const uint32_t n = std::min<uint32_t>({sub_left_, d_.gif_bytes_left, kGather - data_len_});
-      std::memcpy(data_.data() + data_len_, d_.input.data() + d_.gif_position, n);
-      d_.gif_position = static_cast<uint16_t>(d_.gif_position + n);
-      d_.gif_bytes_left = static_cast<uint16_t>(d_.gif_bytes_left - n);
+      const uint32_t n = std::min<uint32_t>({sub_left_, d_.gif.bytes_left, kGather - data_len_});
+      std::memcpy(data_.data() + data_len_, d_.input.data() + d_.gif.position, n);
+      d_.gif.position = static_cast<uint16_t>(d_.gif.position + n);
+      d_.gif.bytes_left = static_cast<uint16_t>(d_.gif.bytes_left - n);
       sub_left_ = static_cast<uint8_t>(sub_left_ - n);
       data_len_ += n;
     }
@@ -345,15 +345,15 @@ void decode_gif(Viewer& v) {
     close_picture_file(v);
     decoder_fatal(v, FatalError::StreamCorrupt);
   }
-  d.gif_version = static_cast<uint8_t>(must_read(v));
+  d.gif.version = static_cast<uint8_t>(must_read(v));
   must_read(v);
-  d.gif_screen_width = static_cast<uint16_t>(must_read_word(v));
-  d.gif_screen_height = static_cast<uint16_t>(must_read_word(v));
-  d.gif_flags = static_cast<uint8_t>(must_read(v));
-  uint8_t n = static_cast<uint8_t>((d.gif_flags & 7) + 1);
+  d.gif.screen_width = static_cast<uint16_t>(must_read_word(v));
+  d.gif.screen_height = static_cast<uint16_t>(must_read_word(v));
+  d.gif.flags = static_cast<uint8_t>(must_read(v));
+  uint8_t n = static_cast<uint8_t>((d.gif.flags & 7) + 1);
   must_read(v);
   must_read(v);
-  if ((d.gif_flags & 0x80) && !read_colour_table(v, n)) {
+  if ((d.gif.flags & 0x80) && !read_colour_table(v, n)) {
     close_picture_file(v);
     decoder_fatal(v, FatalError::StreamCorrupt);
   }
@@ -374,26 +374,26 @@ void decode_gif(Viewer& v) {
       for (int i = 0; i < len; ++i) must_read(v);
   }
 
-  d.gif_left = static_cast<uint16_t>(must_read_word(v));
-  d.gif_top = static_cast<uint16_t>(must_read_word(v));
-  d.gif_width = static_cast<uint16_t>(must_read_word(v));
-  d.gif_height = static_cast<uint16_t>(must_read_word(v));
-  d.gif_image_flags = static_cast<uint8_t>(must_read(v));
-  if (d.gif_image_flags & 0x40) v.control.switches.reduce = 0;  // never reduce interlaced
-  d.gif_marker = 0;
+  d.gif.left = static_cast<uint16_t>(must_read_word(v));
+  d.gif.top = static_cast<uint16_t>(must_read_word(v));
+  d.gif.width = static_cast<uint16_t>(must_read_word(v));
+  d.gif.height = static_cast<uint16_t>(must_read_word(v));
+  d.gif.image_flags = static_cast<uint8_t>(must_read(v));
+  if (d.gif.image_flags & 0x40) v.control.switches.reduce = 0;  // never reduce interlaced
+  d.gif.marker = 0;
   // An empty image has nothing to draw; one wider than the row buffer cannot be drawn.
-  if (d.gif_width == 0 || d.gif_height == 0) {
+  if (d.gif.width == 0 || d.gif.height == 0) {
     close_picture_file(v);
     decoder_fatal(v, FatalError::StreamCorrupt);
   }
-  if (d.gif_width > kMaxRowPixels) {
+  if (d.gif.width > kMaxRowPixels) {
     close_picture_file(v);
     decoder_fatal(v, FatalError::TooBig);
   }
 
   PictureInfo& pic = v.display.picture;
-  pic.width = d.gif_width;
-  pic.height = d.gif_height;
+  pic.width = d.gif.width;
+  pic.height = d.gif.height;
   pic.colour_count = static_cast<uint16_t>(1u << n);
 
   Output out;
@@ -415,7 +415,7 @@ void decode_gif(Viewer& v) {
     convert_palette(v, d.picture_palette.data(), pic.colour_count, converted.data());
     store_palette(v, converted.data());
   }
-  if (d.gif_image_flags & 0x80) decoder_fatal(v, FatalError::MultipleGifs);
+  if (d.gif.image_flags & 0x80) decoder_fatal(v, FatalError::MultipleGifs);
 
   uint8_t min_code_size = static_cast<uint8_t>(must_read(v));
   // The code table and the gathered data are some 40 KB: kept off the program's stack.

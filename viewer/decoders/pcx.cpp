@@ -23,7 +23,7 @@ class PcxRows {
  public:
   PcxRows(Viewer& v, uint8_t layout, Output out)
       : v_(v), d_(v.decoders), layout_(layout), out_(out) {
-    const uint8_t* h = d_.pcx_header.data();
+    const uint8_t* h = d_.pcx.header.data();
     width_ = v.display.picture.width;
     height_ = v.display.picture.height;
     bpl_ = le16(h + 66);
@@ -56,10 +56,10 @@ class PcxRows {
 
  private:
   int take() {
-    if (d_.pcx_taken >= DecoderState::kInputBufferSize) fill_pcx_block(v_);
-    if (d_.pcx_position >= d_.pcx_valid) return -1;
-    ++d_.pcx_taken;
-    return d_.input[d_.pcx_position++];
+    if (d_.pcx.taken >= DecoderState::kInputBufferSize) fill_pcx_block(v_);
+    if (d_.pcx.position >= d_.pcx.valid) return -1;
+    ++d_.pcx.taken;
+    return d_.input[d_.pcx.position++];
   }
 
   bool decode_line() {
@@ -197,17 +197,17 @@ PcxSize pcx_size(uint16_t xmin, uint16_t ymin, uint16_t xmax, uint16_t ymax) {
 
 void decode_pcx(Viewer& v) {
   DecoderState& d = v.decoders;
-  d.pcx_header.fill(0);
-  d.pcx_palette_256 = false;
-  d.pcx_layout = 0;
-  d.pcx_taken = d.pcx_position = d.pcx_valid = 0;
+  d.pcx.header.fill(0);
+  d.pcx.palette_256 = false;
+  d.pcx.layout = 0;
+  d.pcx.taken = d.pcx.position = d.pcx.valid = 0;
   open_picture_file(v);
 
   // The file's size, as the directory entry gives it (seeking to the end reads the same
   // value without disturbing a running show's find state).
   uint32_t size = 0;
   if (!file_seek_end(v, size) || size <= 128) decoder_fatal(v, FatalError::HeaderCorrupt);
-  d.pcx_file_size = size;
+  d.pcx.file_size = size;
   if (size >= 769 && file_seek(v, size - 769)) {
     uint8_t marker = 0;
     ReadResult r = file_read(v, std::span(&marker, 1));
@@ -216,19 +216,19 @@ void decode_pcx(Viewer& v) {
       r = file_read(v, std::span(pal));
       if (r.ok && r.count == 768) {
         d.picture_palette = pal;
-        d.pcx_palette_256 = true;
+        d.pcx.palette_256 = true;
       }
     }
   }
   ReadResult hr{};
-  if (file_seek(v, 0)) hr = file_read(v, std::span(d.pcx_header));
+  if (file_seek(v, 0)) hr = file_read(v, std::span(d.pcx.header));
   if (!hr.ok || hr.count < 128) decoder_fatal(v, FatalError::HeaderCorrupt);
 
   if (v.control.switches.show_header) {
     v.info.header_kind = formats::Decoder::Pcx;
     show_header_screens(v);
   }
-  const uint8_t* h = d.pcx_header.data();
+  const uint8_t* h = d.pcx.header.data();
   if (h[0] != 0x0A) decoder_fatal(v, FatalError::PcxIdMissing);
   PcxSize sz = pcx_size(le16(h + 4), le16(h + 6), le16(h + 8), le16(h + 10));
   if (sz.height > kMaxSide) decoder_fatal(v, FatalError::TooBig);
@@ -263,7 +263,7 @@ void decode_pcx(Viewer& v) {
     select_mode_256(v);
     out = Output::Packed256;
   }
-  d.pcx_layout = static_cast<uint8_t>(layout);
+  d.pcx.layout = static_cast<uint8_t>(layout);
   centre_picture(v);
   if (v.control.switches.reduce) setup_reduction(v);
 

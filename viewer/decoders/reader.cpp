@@ -11,22 +11,22 @@ namespace viewer {
 
 int read_gif_byte(Viewer& v) {
   DecoderState& d = v.decoders;
-  if (d.gif_bytes_left == 0) {
+  if (d.gif.bytes_left == 0) {
     // Once a read has come back empty the file has ended; nothing read earlier is handed
     // out again.
-    if (d.gif_at_end) return -1;
+    if (d.gif.at_end) return -1;
     ReadResult r = file_read(v, std::span(d.input).first(DecoderState::kGifBlockSize));
     if (!r.ok) return -1;
     if (r.count == 0) {
-      d.gif_at_end = true;
+      d.gif.at_end = true;
       return -1;
     }
-    d.gif_bytes_left = r.count;
-    d.gif_position = 0;
+    d.gif.bytes_left = r.count;
+    d.gif.position = 0;
   }
-  uint8_t b = d.input[d.gif_position];
-  ++d.gif_position;
-  --d.gif_bytes_left;
+  uint8_t b = d.input[d.gif.position];
+  ++d.gif.position;
+  --d.gif.bytes_left;
   return b;
 }
 
@@ -45,9 +45,9 @@ void fill_pcx_block(Viewer& v) {
   ReadResult r = file_read(v, std::span(d.input));
   // A short or failed read leaves the rest of the buffer as it was; the decoder stops at
   // pcx_valid instead of taking those stale bytes.
-  d.pcx_valid = r.ok ? r.count : 0;
-  d.pcx_position = 0;
-  d.pcx_taken = 0;
+  d.pcx.valid = r.ok ? r.count : 0;
+  d.pcx.position = 0;
+  d.pcx.taken = 0;
 }
 
 namespace {
@@ -82,7 +82,7 @@ uint32_t next_strip_value(Viewer& v, StripValueSource& src, uint32_t strip_numbe
 
 void next_strip_buffer(Viewer& v) {
   DecoderState& d = v.decoders;
-  StripReader& s = d.strips;
+  StripReader& s = d.tiff.strips;
   s.bytes_taken = 0;
   s.bytes_valid = 0;
   if (s.bytes_left_in_strip == 0) {
@@ -109,7 +109,7 @@ void next_strip_buffer(Viewer& v) {
 }
 
 bool strip_refill(Viewer& v) {
-  StripReader& s = v.decoders.strips;
+  StripReader& s = v.decoders.tiff.strips;
   do {
     next_strip_buffer(v);
     if (s.no_more_strips) return false;
@@ -118,7 +118,7 @@ bool strip_refill(Viewer& v) {
 }
 
 void hand_row(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
-  if (v.decoders.on_row) v.decoders.on_row(line, n, y);
+  if (v.seams.on_row) v.seams.on_row(line, n, y);
   // Decoding a row is work even when the row lies below the screen and nothing is written:
   // the look at the keyboard once per row must not pass for a program waiting for input.
   v.m.hw.activity.work();

@@ -5,7 +5,7 @@
 // reader (at most 19,455 bytes per read, offsets moved by the EPS base inside an EPS file).
 //
 // Everything goes through DOS (open, read, seek, close) except when the test seam
-// v.decoders.memory_file is active, which stands in for those four calls only.
+// the run was handed the picture's bytes (ViewerSeams), which stands in for those four calls only.
 #include <cstdint>
 #include <span>
 

@@ -218,14 +218,14 @@ class RowBuilder {
 
 // Strip bytes in order; -1 once no strips are left.
 int next_strip_byte(Viewer& v) {
-  StripReader& s = v.decoders.strips;
+  StripReader& s = v.decoders.tiff.strips;
   if (s.bytes_taken >= s.bytes_valid && !strip_refill(v)) return -1;
   return v.decoders.input[s.bytes_taken++];
 }
 
 // Each block of strip bytes as one run.
 void uncompressed(Viewer& v, RowBuilder& rows) {
-  StripReader& s = v.decoders.strips;
+  StripReader& s = v.decoders.tiff.strips;
   for (;;) {
     if (s.bytes_taken >= s.bytes_valid && !strip_refill(v)) break;
     const uint8_t* block = v.decoders.input.data() + s.bytes_taken;
@@ -266,14 +266,14 @@ class TiffLzw {
   static constexpr uint16_t kClear = 256, kEnd = 257;
   static constexpr uint32_t kStoreLimit = 65000;
 
-  TiffLzw(Viewer& v, RowBuilder& rows) : v_(v), d_(v.decoders), s_(v.decoders.strips), rows_(rows) {
-    d_.tiff_lzw_offset.assign(kEntries, 0xFFFF);
-    d_.tiff_lzw_length.assign(kEntries, 0);
-    d_.tiff_lzw_store.assign(kStoreLimit + 2 * kEntries + 16, 0);
-    for (uint16_t i = 0; i < 256; ++i) d_.tiff_lzw_store[i] = static_cast<uint8_t>(i);
-    offset_ = d_.tiff_lzw_offset.data();
-    length_ = d_.tiff_lzw_length.data();
-    store_ = d_.tiff_lzw_store.data();
+  TiffLzw(Viewer& v, RowBuilder& rows) : v_(v), d_(v.decoders), s_(v.decoders.tiff.strips), rows_(rows) {
+    d_.tiff.lzw_offset.assign(kEntries, 0xFFFF);
+    d_.tiff.lzw_length.assign(kEntries, 0);
+    d_.tiff.lzw_store.assign(kStoreLimit + 2 * kEntries + 16, 0);
+    for (uint16_t i = 0; i < 256; ++i) d_.tiff.lzw_store[i] = static_cast<uint8_t>(i);
+    offset_ = d_.tiff.lzw_offset.data();
+    length_ = d_.tiff.lzw_length.data();
+    store_ = d_.tiff.lzw_store.data();
     head_.assign(kEntries, 0);
     for (uint16_t i = 0; i < 256; ++i) head_[i] = i;
   }

@@ -21,7 +21,7 @@ uint32_t le32(const uint8_t* p) {
 }
 
 uint16_t value_size(Viewer& v, uint16_t type) {
-  uint16_t& prev = v.decoders.previous_value_size;
+  uint16_t& prev = v.decoders.tiff.previous_value_size;
   switch (type) {
     case kByte: case kAscii: prev = 1; break;
     case kShort: prev = 2; break;
@@ -102,11 +102,11 @@ class Walk {
       }
       case 273:
         type_is_short_or_long();
-        record_source(d_.strips.offsets);
+        record_source(d_.tiff.strips.offsets);
         // In-line values can stand for at most the strips they hold.
-        d_.strips.strip_count = d_.strips.offsets.in_array
+        d_.tiff.strips.strip_count = d_.tiff.strips.offsets.in_array
                                     ? e.count
-                                    : std::min<uint32_t>(e.count, d_.strips.offsets.inline_count);
+                                    : std::min<uint32_t>(e.count, d_.tiff.strips.offsets.inline_count);
         return true;
       case 277: {
         count_is(1, FatalError::TiffNotSupportedYet);
@@ -123,8 +123,8 @@ class Walk {
         return true;
       case 279:
         type_is_short_or_long();
-        record_source(d_.strips.counts);
-        d_.strips.counts_present = true;
+        record_source(d_.tiff.strips.counts);
+        d_.tiff.strips.counts_present = true;
         return true;
       case 317:
         count_is(1, FatalError::TiffNotSupportedYet);
@@ -151,7 +151,7 @@ class Walk {
 
   void seek_back() {
     // The directory position is already a file position: no EPS base again.
-    if (!file_seek(v_, d_.directory_position)) decoder_fatal(v_, FatalError::TiffNotIntel);
+    if (!file_seek(v_, d_.tiff.directory_position)) decoder_fatal(v_, FatalError::TiffNotIntel);
   }
 
   // The entry's first value, read from the file when it does not fit in the entry.
@@ -188,14 +188,14 @@ class Walk {
     if (count == 0) {
       t_.colour_count = 0;
       t_.colour_map_count = 0;
-      return !d_.parse_only;
+      return !d_.tiff.parse_only;
     }
     if (count > 768) count = 768;
     if (count != 768 && count != 48 && t_.bits_per_sample == 4) count = 48;
     type_is_short();
     t_.colour_map_count = static_cast<uint16_t>(count);
     if (!file_seek(v_, tiff_file_offset(v_, e_.value))) decoder_fatal(v_, FatalError::TiffNotIntel);
-    if (d_.parse_only) return false;  // left positioned at the colour map
+    if (d_.tiff.parse_only) return false;  // left positioned at the colour map
     uint32_t n = count / 3;
     std::array<uint8_t, 512> values{};
     for (uint32_t c = 0; c < 3; ++c) {
@@ -225,16 +225,16 @@ class Walk {
 void read_tiff_directory(Viewer& v) {
   DecoderState& d = v.decoders;
   Walk walk(v);
-  while (d.entries_left > 0) {
+  while (d.tiff.entries_left > 0) {
     std::array<uint8_t, 12> raw{};
     ReadResult r = file_read(v, std::span(raw));
     if (!r.ok) decoder_fatal(v, FatalError::UnableToRead);
     if (r.count < 12) {
-      if (d.in_eps) break;  // a cut directory inside an EPS file: go on with what was read
+      if (d.eps.inside) break;  // a cut directory inside an EPS file: go on with what was read
       decoder_fatal(v, FatalError::UnableToRead);
     }
-    d.directory_position += 12;
-    --d.entries_left;
+    d.tiff.directory_position += 12;
+    --d.tiff.entries_left;
     TiffEntry e{le16(&raw[0]), le16(&raw[2]), le32(&raw[4]), le32(&raw[8])};
     if (!walk.handle(e)) break;
   }
@@ -243,37 +243,37 @@ void read_tiff_directory(Viewer& v) {
 void decode_tiff(Viewer& v) {
   DecoderState& d = v.decoders;
   TiffPicture& t = d.tiff;
-  d.tiff_flag = true;
-  if (!d.parse_only && !d.in_eps) open_picture_file(v);
+  d.tiff.shown = true;
+  if (!d.tiff.parse_only && !d.eps.inside) open_picture_file(v);
   d.error_context = FileErrorContext::DecodingPicture;
   t = TiffPicture{};
-  d.strips = StripReader{};
-  d.previous_value_size = 1;
+  d.tiff.strips = StripReader{};
+  d.tiff.previous_value_size = 1;
 
-  ReadResult r = file_read(v, std::span(d.tiff_header));
+  ReadResult r = file_read(v, std::span(d.tiff.header));
   if (!r.ok || r.count < 8) decoder_fatal(v, FatalError::UnableToRead);
-  if (v.control.switches.show_header && !d.parse_only) {
+  if (v.control.switches.show_header && !d.tiff.parse_only) {
     close_picture_file(v);
-    d.header_screen = true;
+    d.tiff.header_screen = true;
     v.info.header_kind = formats::Decoder::Tiff;
-    v.info.in_eps = d.in_eps;
+    v.info.in_eps = d.eps.inside;
     show_header_screens(v);
   }
-  if (le16(&d.tiff_header[0]) != 0x4949) decoder_fatal(v, FatalError::TiffNotIntel);
-  if (le16(&d.tiff_header[2]) != 42) decoder_fatal(v, FatalError::HeaderCorrupt);
+  if (le16(&d.tiff.header[0]) != 0x4949) decoder_fatal(v, FatalError::TiffNotIntel);
+  if (le16(&d.tiff.header[2]) != 42) decoder_fatal(v, FatalError::HeaderCorrupt);
   uint32_t reached = 0;
-  if (!file_seek(v, tiff_file_offset(v, le32(&d.tiff_header[4])), &reached))
+  if (!file_seek(v, tiff_file_offset(v, le32(&d.tiff.header[4])), &reached))
     decoder_fatal(v, FatalError::TiffNotIntel);
-  d.directory_position = reached;
+  d.tiff.directory_position = reached;
   std::array<uint8_t, 2> count{};
   r = file_read(v, std::span(count));
   if (!r.ok || r.count < 2) decoder_fatal(v, FatalError::UnableToRead);
-  d.entries_left = le16(count.data());
-  d.directory_position += 2;
+  d.tiff.entries_left = le16(count.data());
+  d.tiff.directory_position += 2;
   read_tiff_directory(v);
-  if (d.parse_only) return;
+  if (d.tiff.parse_only) return;
 
-  StripValueSource& counts = d.strips.counts;
+  StripValueSource& counts = d.tiff.strips.counts;
   if (!counts.in_array && counts.inline_values[0] == 0 &&
       (counts.inline_count == 1 || counts.inline_values[1] == 0)) {
     counts.inline_values = {0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -281,10 +281,10 @@ void decode_tiff(Viewer& v) {
   }
   decode_tiff_picture(v);
 
-  if (!d.in_eps) close_picture_file(v);
-  d.entries_left = 0;
+  if (!d.eps.inside) close_picture_file(v);
+  d.tiff.entries_left = 0;
   t.colour_map_present = false;
-  d.header_screen = false;
+  d.tiff.header_screen = false;
 }
 
 }  // namespace viewer

@@ -6,7 +6,7 @@ namespace viewer {
 
 struct Viewer;
 
-// The directory walk from v.decoders.directory_position with entries_left entries.
+// The directory walk from v.decoders.tiff.directory_position with entries_left entries.
 void read_tiff_directory(Viewer& v);
 
 // Runs the decoder of the compression and pixel format in v.decoders.tiff.

@@ -28,8 +28,8 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // running slide show has the entry in the DTA; otherwise find-first on the path.
 uint32_t picture_file_length(Viewer& v) {
   const DecoderState& d = v.decoders;
-  if (v.info.header_kind == formats::Decoder::Pcx) return d.pcx_file_size;
-  if (d.memory_file.active) return static_cast<uint32_t>(d.memory_file.bytes.size());
+  if (v.info.header_kind == formats::Decoder::Pcx) return d.pcx.file_size;
+  if (v.seams.picture_bytes) return static_cast<uint32_t>(v.seams.picture_bytes->size());
   if (v.control.show.state == 0) {
     // Hidden and system pictures open too, so they are found as well.
     if (!v.m.dos.find_first(v.control.switches.file_name, 0x06).ok()) return 0;
@@ -123,7 +123,7 @@ struct GifFacts {
 // The bytes of the first block the GIF decoder read (fewer for a short file).
 size_t gif_bytes_valid(const Viewer& v) {
   const DecoderState& d = v.decoders;
-  return std::min<size_t>(size_t{d.gif_position} + d.gif_bytes_left, DecoderState::kGifBlockSize);
+  return std::min<size_t>(size_t{d.gif.position} + d.gif.bytes_left, DecoderState::kGifBlockSize);
 }
 
 uint8_t gif_byte(const Viewer& v, size_t i) {
@@ -219,13 +219,13 @@ void build_gif_printout(Viewer& v) {
 // Every 8-bit, one-plane file has its 256-entry page, with or without the palette mark
 // (without it the page lists the table as the viewer holds it).
 bool pcx_has_256_palette(const Viewer& v) {
-  const auto& h = v.decoders.pcx_header;
+  const auto& h = v.decoders.pcx.header;
   return h[3] == 8 && h[65] == 1;
 }
 
 void build_pcx_page(Viewer& v) {
   build_common_head(v);
-  const uint8_t* h = v.decoders.pcx_header.data();
+  const uint8_t* h = v.decoders.pcx.header.data();
   const auto pixels = [](uint16_t n) { return decimal(n) + " Pixels"; };
   field(v, 6, 5, "Manufacturers Code : ", 26, decimal(h[0]));
   field(v, 6, 41, "BitsPerPixel          : ", 65, decimal(h[3]));
@@ -251,7 +251,7 @@ void build_pcx_palette(Viewer& v) {
     hex_listing(v, 1, v.decoders.picture_palette);
   } else {
     palette_heading(v, 14);
-    hex_listing(v, 15, std::span(v.decoders.pcx_header).subspan(16, 48));
+    hex_listing(v, 15, std::span(v.decoders.pcx.header).subspan(16, 48));
   }
 }
 

@@ -157,7 +157,7 @@ void print_char(Viewer& v, uint8_t ch) {
     if (!printer_trouble(v, status, true)) break;
   }
   ++p.chars_sent;
-  if (v.info.on_printed) v.info.on_printed(p.chars_sent);
+  if (v.seams.on_printed) v.seams.on_printed(p.chars_sent);
 }
 
 void print_line_end(Viewer& v) {

@@ -87,7 +87,7 @@ void seek_or_fail(Viewer& v, uint32_t file_position) {
   if (!file_seek(v, file_position)) decoder_fatal(v, FatalError::TiffNotIntel);
 }
 
-uint32_t ifd_offset(const Viewer& v) { return le32(&v.decoders.tiff_header[4]); }
+uint32_t ifd_offset(const Viewer& v) { return le32(&v.decoders.tiff.header[4]); }
 
 // The directory's entry count, read from the file at the IFD.
 uint16_t read_tag_count(Viewer& v) {
@@ -310,13 +310,13 @@ void build_tiff_pages(Viewer& v) {
   }
 
   if (info.in_eps) {
-    const uint8_t* h = d.eps_header.data();
+    const uint8_t* h = d.eps.header.data();
     field(v, 6, 42, "EPS Preview ID : ", 59,
           ui::hex(h[0], 2) + ui::hex(h[1], 2) + ui::hex(h[2], 2) + ui::hex(h[3], 2) + "h");
     field(v, 7, 42, "TIFF Location  : ", 59, hex32(le32(h + 20)));
     field(v, 8, 42, "TIFF Length    : ", 59, decimal(le32(h + 24)));
   }
-  const uint8_t* t = d.tiff_header.data();
+  const uint8_t* t = d.tiff.header.data();
   std::string order;
   for (int i = 0; i < 2; ++i) order.push_back(t[i] == 0 ? ' ' : static_cast<char>(t[i]));
   field(v, 6, 5, "Byte Order         : ", 26, order);

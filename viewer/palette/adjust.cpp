@@ -7,12 +7,13 @@
 // reached, and so on. Values that were already at a limit stay where they were.
 #include <algorithm>
 
+#include "platform/dos/dos_names.h"
 #include "shared/ui/input.h"
 #include "viewer/core/timing.h"
 #include "viewer/core/viewer.h"
 #include "viewer/display/display.h"
-#include "viewer/palette/palette.h"
 #include "viewer/display/hardware_palette.h"
+#include "viewer/palette/palette.h"
 #include "viewer/palette/save.h"
 
 namespace viewer {
@@ -147,7 +148,7 @@ struct Adjuster {
   bool step(uint16_t key) {
     const uint8_t ch = ui::key::character(key);
     const uint8_t scan = ui::key::scan(key);
-    const char c = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    const char c = pc::dosname::to_lower(static_cast<char>(ch));
     if (c == '4' || key == ui::key::kLeft) brightness_down();
     else if (c == '6' || key == ui::key::kRight) brightness_up();
     else if (c == '7' || key == ui::key::kHome) contrast_down();

@@ -315,7 +315,8 @@ Next after_write(Viewer& v, PaletteWrite result) {
   return Next::Edit;
 }
 
-// Steps 4 to 13 for one typed name.
+// One typed name: the extension, drive and free-space checks, the question before an
+// existing file is written over, then the copy and the palette written into it.
 Next save_to(Viewer& v) {
   SaveState& s = v.palette.save;
   pc::Dos& dos = v.m.dos;

@@ -89,8 +89,8 @@ PaletteWrite write_tiff(Viewer& v, Destination& d) {
   DecoderState& dec = v.decoders;
   // Inside an EPS file the TIFF section starts where the file's own binary header says;
   // the directory walk reads it there, as it did for the picture on the screen.
-  const bool eps = dec.in_eps;
-  const uint32_t kept_base = dec.eps_base_offset;
+  const bool eps = dec.eps.inside;
+  const uint32_t kept_base = dec.eps.base_offset;
   uint32_t start = 0;
   if (eps) {
     std::array<uint8_t, 28> header{};
@@ -99,20 +99,20 @@ PaletteWrite write_tiff(Viewer& v, Destination& d) {
     if (!std::equal(kId, kId + 4, header.begin())) return PaletteWrite::SizeDiffers;
     start = le32(&header[20]);
     if (start == 0 || le32(&header[24]) == 0) return PaletteWrite::SizeDiffers;
-    dec.eps_base_offset = start;
+    dec.eps.base_offset = start;
   }
   static constexpr uint8_t kIntelTiff[4] = {'I', 'I', 0x2A, 0x00};
   if (!starts_with(d, start, kIntelTiff)) {
-    dec.eps_base_offset = kept_base;
+    dec.eps.base_offset = kept_base;
     return PaletteWrite::SizeDiffers;
   }
   if (!d.seek(start)) return PaletteWrite::FileError;
-  dec.parse_only = true;
-  dec.parse_handle = d.handle;
+  dec.tiff.parse_only = true;
+  dec.tiff.parse_handle = d.handle;
   decode_tiff(v);
-  dec.parse_only = false;
-  dec.parse_handle = 0;
-  dec.eps_base_offset = kept_base;
+  dec.tiff.parse_only = false;
+  dec.tiff.parse_handle = 0;
+  dec.eps.base_offset = kept_base;
   // The map must hold as many entries as the picture the user adjusted: the same count
   // the adjustment worked on, so a copy of the shown picture always takes its palette.
   const std::size_t entries = std::min<std::size_t>(v.display.picture.colour_count, 256);
@@ -147,9 +147,9 @@ PaletteWrite write_palette(Viewer& v) {
   s.copy_handle = opened.ax;
   Destination d{v, opened.ax};
   PaletteWrite result = PaletteWrite::Written;
-  if (v.decoders.tiff_flag)
+  if (v.decoders.tiff.shown)
     result = write_tiff(v, d);
-  else if (v.decoders.gif_marker == 0)
+  else if (v.decoders.gif.marker == 0)
     result = write_gif(v, d);
   else
     result = write_pcx(v, d);
