@@ -13,6 +13,7 @@
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/copy.h"
+#include "platform/dos/dos_names.h"
 #include "shared/files/replace.h"
 #include "shared/ui/input.h"
 
@@ -174,7 +175,7 @@ class SaveBatchRun {
     // Free space on the named drive (or the default one).
     uint8_t drive = 0;
     if (name.size() >= 2 && name[1] == ':') {
-      const char l = static_cast<char>(name[0] & ~0x20);
+      const char l = pc::dosname::to_upper(name[0]);
       if (l >= 'A' && l <= 'Z') drive = static_cast<uint8_t>(l - 'A' + 1);
     }
     const pc::FreeSpace fs = m_.dos.free_space(drive);

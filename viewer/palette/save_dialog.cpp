@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dos/dos_names.h"
 #include "shared/files/replace.h"
 #include "shared/ui/input.h"
 #include "shared/ui/toolkit.h"
@@ -154,7 +155,7 @@ uint8_t destination_drive(Viewer& v, const std::string& name) {
     // A letter names a drive only with its colon; otherwise it starts a name on the
     // current drive.
     if (name.size() > 1 && name[1] == ':')
-      return static_cast<uint8_t>((first & ~0x20) - 'A' + 1);
+      return static_cast<uint8_t>(pc::dosname::to_upper(first) - 'A' + 1);
     return current;
   }
   // Bytes of 80h and above count as above "A", as they would in an unsigned compare.
