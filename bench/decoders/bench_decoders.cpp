@@ -22,11 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/commands.h"
 #include "bench/common/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::find_tool;
+using bench::quoted;
+using bench::time_command;
 constexpr int kW = 1280, kH = 1024;
 constexpr int kRgbW = 1700, kRgbH = 1133;  // a scanned photograph's size
 
@@ -62,50 +66,51 @@ void write_gif(const fs::path& p) {
   GifFreeMapObject(map);
 }
 
-void write_tiff(const fs::path& p) {
+// An LZW TIFF of `samples` 8-bit samples a pixel; `line(y, out)` fills one row.
+template <typename Line>
+void write_lzw_tiff(const fs::path& p, int w, int h, uint16_t samples, uint16_t photometric,
+                    uint32_t rows_per_strip, Line line) {
   TIFF* t = TIFFOpen(p.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{kW});
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{kH});
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_PALETTE});
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t{PLANARCONFIG_CONTIG});
   TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_LZW});
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t{16});
-  std::vector<uint16_t> r(256), gr(256), b(256);
-  for (int i = 0; i < 256; ++i) {
-    r[i] = static_cast<uint16_t>(i * 257);
-    gr[i] = static_cast<uint16_t>((255 - i) * 257);
-    b[i] = static_cast<uint16_t>(((i * 3) & 0xFF) * 257);
+  // 0: libtiff's own choice (strips of about 8 KB; one row each for a wide 24-bit picture).
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip != 0 ? rows_per_strip : TIFFDefaultStripSize(t, 0));
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    std::vector<uint16_t> r(256), gr(256), b(256);
+    for (int i = 0; i < 256; ++i) {
+      r[i] = static_cast<uint16_t>(i * 257);
+      gr[i] = static_cast<uint16_t>((255 - i) * 257);
+      b[i] = static_cast<uint16_t>(((i * 3) & 0xFF) * 257);
+    }
+    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), gr.data(), b.data());
   }
-  TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), gr.data(), b.data());
-  std::vector<uint8_t> line(kW);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) line[x] = pixel(x, y);
-    TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * samples);
+  for (int y = 0; y < h; ++y) {
+    line(y, row.data());
+    TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
   }
   TIFFClose(t);
+}
+
+void write_tiff(const fs::path& p) {
+  write_lzw_tiff(p, kW, kH, 1, PHOTOMETRIC_PALETTE, 16, [](int y, uint8_t* out) {
+    for (int x = 0; x < kW; ++x) out[x] = pixel(x, y);
+  });
 }
 
 // The three samples of a 24-bit picture: the 8-bit pattern shifted apart per colour.
 uint8_t sample(int x, int y, int c) { return static_cast<uint8_t>(pixel(x + 11 * c, y + 5 * c) + 40 * c); }
 
 void write_rgb_tiff(const fs::path& p) {
-  TIFF* t = TIFFOpen(p.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t{kRgbW});
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t{kRgbH});
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t{3});
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_RGB});
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t{PLANARCONFIG_CONTIG});
-  TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_LZW});
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-  std::vector<uint8_t> line(3u * kRgbW);
-  for (int y = 0; y < kRgbH; ++y) {
+  write_lzw_tiff(p, kRgbW, kRgbH, 3, PHOTOMETRIC_RGB, 0, [](int y, uint8_t* out) {
     for (int x = 0; x < kRgbW; ++x)
-      for (int c = 0; c < 3; ++c) line[3u * x + c] = sample(x, y, c);
-    TIFFWriteScanline(t, line.data(), static_cast<uint32_t>(y), 0);
-  }
-  TIFFClose(t);
+      for (int c = 0; c < 3; ++c) out[3 * x + c] = sample(x, y, c);
+  });
 }
 
 // Run-length coded PCX lines: each plane's line of `value(x)` bytes.
@@ -155,40 +160,6 @@ void write_pictures(const fs::path& dir) {
   write_pcx(dir / "PIC.PCX");
   write_rgb_tiff(dir / "RGB.TIF");
   write_rgb_pcx(dir / "RGB.PCX");
-}
-
-// Best wall time of `repeats` runs of a shell command; -1 when any run fails.
-double time_command(const std::string& cmd, int repeats) {
-  double best = 1e9;
-  for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system(cmd.c_str());
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (rc != 0) {
-      std::fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
-      return -1;
-    }
-    best = std::min(best, s);
-  }
-  return best;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// The first of `names` found on PATH, or "".
-std::string find_tool(std::initializer_list<const char*> names) {
-  const char* path = std::getenv("PATH");
-  for (const char* name : names) {
-    std::string dirs = path ? path : "";
-    size_t at = 0;
-    while (at <= dirs.size()) {
-      const size_t end = std::min(dirs.find(':', at), dirs.size());
-      const fs::path candidate = fs::path(dirs.substr(at, end - at)) / name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-      at = end + 1;
-    }
-  }
-  return {};
 }
 
 }  // namespace

@@ -478,9 +478,9 @@ const std::vector<PageSource>& pages() {
 }
 
 // The index lists the pages in their order, each under one or more topics. A page about a
-// command button is listed under the button's name, taken from the button table (buttons
-// that share a page, or a name, give one topic each); the other pages under the topics
-// here, named by page title.
+// command button is listed under the name of each button about it, taken from the button
+// table (two buttons of one name, such as the two Select/Desel, give one topic); the other
+// pages under the topics here, named by page title.
 struct OtherTopic {
   std::string_view label;
   std::string_view page;

@@ -333,11 +333,13 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
   }
   auto dos_names = dosname::assign_names(names, s.aliases[host_dir]);
   l.names.reserve(names.size());
-  l.by_dos_name.reserve(names.size());
+  l.by_dos_name.resize(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    l.by_dos_name.emplace(dos_names[i], i);
+    l.by_dos_name[i] = static_cast<uint32_t>(i);
     l.names.push_back(ListedName{std::move(names[i]), std::move(dos_names[i])});
   }
+  std::stable_sort(l.by_dos_name.begin(), l.by_dos_name.end(),
+                   [&](uint32_t a, uint32_t b) { return l.names[a].dos_name < l.names[b].dos_name; });
   l.last_use = ++s.listing_uses;
   while (s.listings.size() >= kKeptListings) {
     auto oldest = s.listings.begin();
@@ -351,8 +353,9 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
 }
 
 // An entry as it is: the listing gives the names, the host the rest, read once per listing.
+// Without `build`, only whether it is shown (its status then stands in `n`).
 std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
-                                  const std::string& root, ListedName& n) {
+                                  const std::string& root, ListedName& n, bool build = true) {
   if (n.seen == Seen::NotYet) {
     const std::string full = host_dir + "/" + n.host_name;
     struct stat st;
@@ -369,6 +372,7 @@ std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
     }
   }
   if (n.seen != Seen::Shown) return std::nullopt;
+  if (!build) return DirEntry{};
   DirEntry e;
   e.dos_name = n.dos_name;
   e.host_name = n.host_name;
@@ -410,33 +414,64 @@ void forget_listing_of(Dos::State& s, const std::string& host_path) {
   if (slash != std::string::npos) forget_listing(s, host_path.substr(0, slash));
 }
 
-std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
-                                     const std::string& dos_dir, std::string_view fcb_pattern) {
-  std::vector<DirEntry> out;
+void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                     const std::string& dos_dir, std::string_view fcb_pattern,
+                     const std::function<void(const EntryRef&)>& visit) {
   const std::string root = root_of(m, s, dos_dir);
   Listing& l = current_listing(s, host_dir, root);
   auto wanted = [&](const std::string& dos_name) {
     return fcb_pattern.empty() || dosname::fcb_match(fcb_pattern, dosname::fcb_name(dos_name));
   };
-  out.reserve(l.names.size());
-  for (auto& n : l.names)
-    if (wanted(n.dos_name))
-      if (auto e = entry_now(s, host_dir, root, n)) out.push_back(std::move(*e));
-  // Built-in programs installed in this directory show as files; they hide a host file of
-  // the same name.
+  // Built-in programs installed in this directory show as files, among the host's names
+  // where their lower-case names sort; they hide a host file of the same name.
+  struct Builtin {
+    std::string name, key;
+  };
+  std::vector<Builtin> builtins;
+  std::vector<std::string> hiding;
   const std::string prefix = program_prefix(dos_dir);
   for (const auto& [path, factory] : s.programs) {
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string name = path.substr(prefix.size());
+    std::string name = path.substr(prefix.size());
     if (name.find('\\') != std::string::npos) continue;
-    std::erase_if(out, [&](const DirEntry& e) { return e.dos_name == name; });
-    if (!wanted(name)) continue;
-    const std::string key = dosname::to_lower(name);
-    auto at = std::lower_bound(out.begin(), out.end(), key, [](const DirEntry& a, const std::string& k) {
-      return (a.builtin ? dosname::to_lower(a.dos_name) : a.host_name) < k;
-    });
-    out.insert(at, builtin_entry(name));
+    hiding.push_back(name);
+    if (wanted(name)) builtins.push_back({name, dosname::to_lower(name)});
   }
+  std::sort(builtins.begin(), builtins.end(),
+            [](const Builtin& a, const Builtin& b) { return a.key < b.key; });
+  size_t next_builtin = 0;
+  auto builtins_up_to = [&](const std::string* host_name) {
+    for (; next_builtin < builtins.size() && (!host_name || builtins[next_builtin].key <= *host_name);
+         ++next_builtin) {
+      const DirEntry e = builtin_entry(builtins[next_builtin].name);
+      visit(EntryRef{e.dos_name, nullptr, false, e.attributes, e.time, e.date, e.size});
+    }
+  };
+  for (auto& n : l.names) {
+    if (!wanted(n.dos_name)) continue;
+    if (!entry_now(s, host_dir, root, n, false)) continue;
+    if (std::find(hiding.begin(), hiding.end(), n.dos_name) != hiding.end()) continue;
+    builtins_up_to(&n.host_name);
+    visit(EntryRef{n.dos_name, &n.host_name, n.directory, n.attributes, n.time, n.date, n.size});
+  }
+  builtins_up_to(nullptr);
+}
+
+std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                                     const std::string& dos_dir, std::string_view fcb_pattern) {
+  std::vector<DirEntry> out;
+  visit_directory(m, s, host_dir, dos_dir, fcb_pattern, [&](const EntryRef& r) {
+    DirEntry e;
+    e.dos_name = r.dos_name;
+    if (r.host_name) e.host_name = *r.host_name;
+    e.builtin = !r.host_name;
+    e.directory = r.directory;
+    e.attributes = r.attributes;
+    e.time = r.time;
+    e.date = r.date;
+    e.size = r.size;
+    out.push_back(std::move(e));
+  });
   return out;
 }
 
@@ -445,9 +480,10 @@ std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::strin
   if (s.programs.count(program_prefix(dos_dir) + dos_name)) return builtin_entry(dos_name);
   const std::string root = root_of(m, s, dos_dir);
   Listing& l = current_listing(s, host_dir, root);
-  auto it = l.by_dos_name.find(dos_name);
-  if (it == l.by_dos_name.end()) return std::nullopt;
-  return entry_now(s, host_dir, root, l.names[it->second]);
+  auto it = std::lower_bound(l.by_dos_name.begin(), l.by_dos_name.end(), dos_name,
+                             [&](uint32_t i, const std::string& n) { return l.names[i].dos_name < n; });
+  if (it == l.by_dos_name.end() || l.names[*it].dos_name != dos_name) return std::nullopt;
+  return entry_now(s, host_dir, root, l.names[*it]);
 }
 
 uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
@@ -638,7 +674,7 @@ std::optional<FileSystemPath> file_system_path(const std::string& real) {
     const std::string rest = point == "/" ? real : real.substr(point.size());
     std::string path = fs_root == "/" ? rest : fs_root + rest;
     if (path.empty()) path = "/";
-    best = FileSystemPath{makedev(major, minor), std::move(path)};
+    best = FileSystemPath{static_cast<dev_t>(makedev(major, minor)), std::move(path)};
     best_length = point.size();
   }
   std::free(line);

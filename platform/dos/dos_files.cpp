@@ -75,13 +75,27 @@ int open_flags(uint8_t access, bool media_ro) {
 // Find record layout in the DTA: 00h drive, 01h-0Bh pattern in FCB form, 0Ch attributes,
 // 0Dh entry count, 0Fh search number; then 15h attribute, 16h time, 18h date, 1Ah size,
 // 1Eh name.
-void write_found(Memory& mem, uint32_t dta, const DirEntry& e) {
+void write_found(Memory& mem, uint32_t dta, const FoundEntry& e) {
   mem.write8(dta + 0x15, e.attributes);
   mem.write16(dta + 0x16, e.time);
   mem.write16(dta + 0x18, e.date);
   mem.write32(dta + 0x1A, e.size);
-  for (uint32_t i = 0; i < 13; ++i)
-    mem.write8(dta + 0x1E + i, i < e.dos_name.size() ? static_cast<uint8_t>(e.dos_name[i]) : 0);
+  for (uint32_t i = 0; i < 13; ++i) mem.write8(dta + 0x1E + i, static_cast<uint8_t>(e.dos_name[i]));
+}
+
+FoundEntry found_entry(std::string_view dos_name, uint8_t attributes, uint16_t time,
+                       uint16_t date, uint32_t size) {
+  FoundEntry f;
+  for (size_t i = 0; i < dos_name.size() && i < 12; ++i) f.dos_name[i] = dos_name[i];
+  f.attributes = attributes;
+  f.time = time;
+  f.date = date;
+  f.size = size;
+  return f;
+}
+
+FoundEntry found_entry(const DirEntry& e) {
+  return found_entry(e.dos_name, e.attributes, e.time, e.date, e.size);
 }
 
 // Gives the host file a DOS date and time as its modification time (its access time stays).
@@ -620,7 +634,7 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
       m_.mem.write8(dta + 0x0C, static_cast<uint8_t>(attributes));
       m_.mem.write16(dta + 0x0D, 0);
       m_.mem.write32(dta + 0x0F, 0);  // nothing follows: find next ends at once
-      write_found(m_.mem, dta, e);
+      write_found(m_.mem, dta, found_entry(e));
       return {};
     }
   DosPath dir = *p;
@@ -657,20 +671,26 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
     dot.dos_name.assign(2, '.');
     all.push_back(dot);
   }
-  if (!one_name)
-    for (auto& e : list_directory(m_, *s_, *host, dir.text(), fcb)) all.push_back(std::move(e));
-
   Search search;
   // Attribute 08h alone asks for the volume label, which these disks do not have.
-  if (attributes != 0x08) {
-    for (auto& e : all) {
-      if ((e.attributes & 0x02) && !(attributes & 0x02)) continue;
-      if ((e.attributes & 0x04) && !(attributes & 0x04)) continue;
-      if (e.directory && !(attributes & 0x10)) continue;
-      if (!dosname::fcb_match(fcb, dosname::fcb_name(e.dos_name))) continue;
-      search.entries.push_back(std::move(e));
-    }
-  }
+  const bool labels_only = attributes == 0x08;
+  auto take = [&](std::string_view dos_name, bool directory, uint8_t attr, uint16_t time,
+                  uint16_t date, uint32_t size) {
+    if (labels_only) return;
+    if ((attr & 0x02) && !(attributes & 0x02)) return;
+    if ((attr & 0x04) && !(attributes & 0x04)) return;
+    if (directory && !(attributes & 0x10)) return;
+    if (!dosname::fcb_match(fcb, dosname::fcb_name(dos_name))) return;
+    search.entries.push_back(found_entry(dos_name, attr, time, date, size));
+  };
+  for (const DirEntry& e : all) take(e.dos_name, e.directory, e.attributes, e.time, e.date, e.size);
+  // The folder's entries go straight into the search, one compact record each: a folder of
+  // many long names is never held as a list of entries with their host names.
+  if (!one_name && !labels_only)
+    visit_directory(m_, *s_, *host, dir.text(), fcb, [&](const EntryRef& r) {
+      take(r.dos_name, r.directory, r.attributes, r.time, r.date, r.size);
+    });
+  search.entries.shrink_to_fit();
   const uint32_t id = s_->next_search_id++;
   const uint32_t dta = s_->dta;
   Memory& mem = m_.mem;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the platform/dos sources: errors, critical errors, drives and paths.
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,19 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
 std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::string& host_dir,
                                      const std::string& dos_dir,
                                      std::string_view fcb_pattern = {});
+// The same entries one by one, without a host name copied or a list built: `host_name` is
+// null for a built-in program's file.
+struct EntryRef {
+  const std::string& dos_name;
+  const std::string* host_name;
+  bool directory;
+  uint8_t attributes;
+  uint16_t time, date;
+  uint32_t size;
+};
+void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
+                     const std::string& dos_dir, std::string_view fcb_pattern,
+                     const std::function<void(const EntryRef&)>& visit);
 // One entry of that listing by its DOS name, without building the others.
 std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::string& host_dir,
                                      const std::string& dos_dir, const std::string& dos_name);

@@ -131,11 +131,22 @@ struct Listing {
   bool racy = false;
   uint64_t last_use = 0;
   std::vector<ListedName> names;            // directory order
-  std::unordered_map<std::string, size_t> by_dos_name;
+  // Indices into names in DOS-name order (directory order among equal names), for a
+  // lookup by DOS name: 4 bytes an entry where a hash map took some 60.
+  std::vector<uint32_t> by_dos_name;
+};
+
+// One answer of a search as the find record gives it: no host name, so that a search of a
+// folder of many long names keeps little.
+struct FoundEntry {
+  std::array<char, 13> dos_name{};  // NUL-padded
+  uint8_t attributes = 0;
+  uint16_t time = 0, date = 0;
+  uint32_t size = 0;
 };
 
 struct Search {
-  std::vector<DirEntry> entries;
+  std::vector<FoundEntry> entries;
   size_t next = 0;
 };
 

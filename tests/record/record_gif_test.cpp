@@ -161,6 +161,24 @@ TEST(RecordGif, DirectColourIsQuantisedAndSaysHow) {
     for (int shift : {16, 8, 0}) err += std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(q >> shift & 0xFF));
   }
   EXPECT_LT(err / static_cast<double>(want.pixels.size() * 3), 8.0);
+  // Dithered, not banded: over 16x16 blocks the shades average out to the picture's (within
+  // the palette's range: median cut's colours are its boxes' averages, so the extremes of a
+  // gradient lie outside it).
+  double worst = 0;
+  for (int by = 0; by + 16 <= movie.height; by += 16)
+    for (int bx = 0; bx + 16 <= movie.width; bx += 16)
+      for (int shift : {16, 8, 0}) {
+        double sum = 0, level = 0;
+        for (int y = by; y < by + 16; ++y)
+          for (int x = bx; x < bx + 16; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(movie.width) + static_cast<size_t>(x);
+            const int truth = static_cast<int>(want.pixels[i] >> shift & 0xFF);
+            sum += static_cast<int>(g->screen.pixels[i] >> shift & 0xFF) - truth;
+            level += truth;
+          }
+        if (level / 256 >= 32 && level / 256 <= 223) worst = std::max(worst, std::abs(sum / 256));
+      }
+  EXPECT_LT(worst, 5.0);
 }
 
 TEST(RecordGif, RealTimeTakesEachScreenInOrder) {

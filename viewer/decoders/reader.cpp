@@ -61,7 +61,8 @@ uint32_t next_strip_value(Viewer& v, StripValueSource& src, uint32_t strip_numbe
   // An element not wholly among the bytes read ahead is read afresh from its own offset,
   // with the read-ahead after it: the errors are those of reading the element alone.
   const uint32_t at = src.array_offset;
-  if (at < src.ahead_start || at - src.ahead_start + src.element_size > src.ahead_bytes) {
+  const uint64_t into_ahead = uint64_t{at} - src.ahead_start;  // huge when at lies before it
+  if (at < src.ahead_start || into_ahead + src.element_size > src.ahead_bytes) {
     src.ahead_bytes = 0;
     if (!file_seek(v, tiff_file_offset(v, at))) decoder_fatal(v, FatalError::TiffNotIntel);
     ReadResult r = file_read(v, std::span(src.ahead));

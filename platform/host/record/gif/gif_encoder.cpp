@@ -5,7 +5,7 @@
 // drawn over it (disposal "do not dispose"), with a local colour table of exactly the
 // rectangle's colours: a screen of 256 colours or fewer comes out exact. A rectangle of more
 // colours (a direct-colour screen) is quantised by giflib's median cut (GifQuantizeBuffer)
-// to 256 colours, and the encoder's note says so.
+// to 256 colours, mapped with Floyd-Steinberg dithering, and the encoder's note says so.
 //
 // Delays are in hundredths of a second: each image's delay is the difference of its end and
 // start rounded to 10 ms, so the delays add up to the recording's length to within 10 ms
@@ -101,7 +101,7 @@ class GifEncoder : public RecordEncoder {
   std::string note() const override {
     if (!quantised_) return {};
     return "the direct-colour screens are quantised to 256 colours per image by median cut "
-           "(giflib's GifQuantizeBuffer)";
+           "(giflib's GifQuantizeBuffer) with Floyd-Steinberg dithering";
   }
 
  private:
@@ -189,6 +189,7 @@ class GifEncoder : public RecordEncoder {
       if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &count, red.data(),
                             green.data(), blue.data(), indices_.data(), colours.data()) == GIF_ERROR)
         return "cannot quantise a direct-colour screen";
+      dither(red, green, blue, w, h, colours, count);
       // What the GIF shows now is the quantised picture.
       for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
@@ -215,6 +216,54 @@ class GifEncoder : public RecordEncoder {
       if (EGifPutLine(gif_, &indices_[static_cast<size_t>(r) * static_cast<size_t>(w)], w) == GIF_ERROR)
         return failure();
     return {};
+  }
+
+  // Maps the rectangle's true colours to the palette with Floyd-Steinberg error diffusion, so
+  // that smooth gradients keep their shades on average instead of breaking into bands. The
+  // nearest palette colour is looked up once per 5-bit colour cell.
+  void dither(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+              const std::vector<GifByteType>& blue, int w, int h, const std::vector<GifColorType>& palette,
+              int count) {
+    std::vector<int16_t> nearest(32768, -1);
+    auto lookup = [&](int r, int g, int b) {
+      const int key = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+      int16_t& n = nearest[static_cast<size_t>(key)];
+      if (n < 0) {
+        int best = 0, best_d = 1 << 30;
+        for (int i = 0; i < count; ++i) {
+          const int dr = palette[static_cast<size_t>(i)].Red - r, dg = palette[static_cast<size_t>(i)].Green - g,
+                    db = palette[static_cast<size_t>(i)].Blue - b;
+          const int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+          if (d < best_d) best_d = d, best = i;
+        }
+        n = static_cast<int16_t>(best);
+      }
+      return n;
+    };
+    // The errors carried to this row and the next, per component, in 16ths.
+    std::vector<int> here(static_cast<size_t>(w + 2) * 3, 0), next(here.size(), 0);
+    for (int r = 0; r < h; ++r) {
+      std::fill(next.begin(), next.end(), 0);
+      for (int c = 0; c < w; ++c) {
+        const size_t i = static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c);
+        const int in[3] = {red[i], green[i], blue[i]};
+        int want[3];
+        for (int k = 0; k < 3; ++k)
+          want[k] = std::clamp(in[k] + here[static_cast<size_t>(c + 1) * 3 + static_cast<size_t>(k)] / 16, 0, 255);
+        const int16_t idx = lookup(want[0], want[1], want[2]);
+        indices_[i] = static_cast<GifPixelType>(idx);
+        const GifColorType& got = palette[static_cast<size_t>(idx)];
+        const int err[3] = {want[0] - got.Red, want[1] - got.Green, want[2] - got.Blue};
+        for (int k = 0; k < 3; ++k) {
+          const auto at = [&](int col) { return static_cast<size_t>(col + 1) * 3 + static_cast<size_t>(k); };
+          here[at(c + 1)] += err[k] * 7;
+          next[at(c - 1)] += err[k] * 3;
+          next[at(c)] += err[k] * 5;
+          next[at(c + 1)] += err[k];
+        }
+      }
+      std::swap(here, next);
+    }
   }
 
   static constexpr int kSlotBits = 10;
