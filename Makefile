@@ -12,7 +12,7 @@ DEMO_TARGETS = pixoram tam makepics pt_record_gif
 INSTALL_TARGETS = pixoram tam manpages
 
 .PHONY: setup configure build test demo bench sanitize clean install uninstall \
-        setup-demo configure-demo
+        setup-demo configure-demo web web-serve web-for-tests
 
 setup:
 	@bash scripts/setup.sh test
@@ -24,7 +24,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # A short account: failures in full, why each skipped test was skipped, a summary line.
-test: build
+test: build web-for-tests
 	@bash scripts/test.sh $(BUILD) $(JOBS)
 
 # Only what the demo runs: no GoogleTest, clang or Xvfb installed, no tests built. A build
@@ -40,7 +40,7 @@ demo: configure-demo
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
 
-bench: build
+bench: build web-for-tests
 	@bash scripts/bench.sh $(BUILD)
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -58,5 +58,21 @@ install: configure-demo
 uninstall:
 	@bash scripts/uninstall.sh "$(BUILD)/installed-files.txt" "$(DESTDIR)$(PREFIX)"
 
+# The web page: build-web/site, static files (see README, "In a web page").
+web:
+	@bash scripts/setup.sh web
+	@bash scripts/web.sh $(BUILD) $(JOBS)
+
+# Serves the page on 127.0.0.1 (PORT, default 8000) for a local try.
+PORT ?= 8000
+web-serve: web
+	@node scripts/web_serve.js build-web/site $(PORT)
+
+# The tests take the web page along when emscripten is installed; its browser test runs
+# when chromium is there too, and says why it was skipped otherwise.
+web-for-tests: build
+	@if command -v em++ >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then \
+	  bash scripts/web.sh $(BUILD) $(JOBS); fi
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web

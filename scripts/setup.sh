@@ -9,6 +9,9 @@
 #          libtiff's tools, ImageMagick), Xvfb, openbox and xdotool for the window tests,
 #          tmux for the terminal tests, FFmpeg's libraries for the video recorder (--record
 #          to .mp4 and .webm) and ffmpeg, with which its tests read the videos back
+#   web    demo, plus what `make web` builds the page with: emscripten and the acorn
+#          module its optimiser needs (node-acorn), node
+#   browser  web, plus chromium for the page's test in a browser
 # A group names packages, or other groups as @NAME. Nothing is downloaded from anywhere
 # else. Runs apt-get only when something is missing, with sudo when not root.
 set -euo pipefail
@@ -25,6 +28,14 @@ group_test=(
   giflib-tools libtiff-tools imagemagick
   xvfb xauth xdotool openbox tmux
   libavformat-dev libavcodec-dev libswscale-dev ffmpeg
+)
+group_web=(
+  @demo
+  emscripten node-acorn nodejs
+)
+group_browser=(
+  @web
+  chromium
 )
 
 packages=()

@@ -674,7 +674,7 @@ std::optional<FileSystemPath> file_system_path(const std::string& real) {
     const std::string rest = point == "/" ? real : real.substr(point.size());
     std::string path = fs_root == "/" ? rest : fs_root + rest;
     if (path.empty()) path = "/";
-    best = FileSystemPath{makedev(major, minor), std::move(path)};
+    best = FileSystemPath{static_cast<dev_t>(makedev(major, minor)), std::move(path)};
     best_length = point.size();
   }
   std::free(line);

@@ -20,19 +20,28 @@ namespace {
 // name, but something hidden may still be there (a link out of the mount, a device), and
 // it must neither be replaced nor followed.
 int rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // A file system without the flag: a hard link cannot replace anything either.
   struct stat st;
   if (::lstat(from.c_str(), &st) != 0) return -1;
-  if (S_ISDIR(st.st_mode)) {
-    if (::lstat(to.c_str(), &st) == 0) {
+  auto checked_rename = [&] {
+    struct stat there;
+    if (::lstat(to.c_str(), &there) == 0) {
       errno = EEXIST;
       return -1;
     }
     return ::rename(from.c_str(), to.c_str());
+  };
+  if (S_ISDIR(st.st_mode)) return checked_rename();
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    // Nor links (the browser's file system, where this process is the only writer).
+    if (errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK)
+      return checked_rename();
+    return -1;
   }
-  if (::link(from.c_str(), to.c_str()) != 0) return -1;
   return ::unlink(from.c_str());
 }
 

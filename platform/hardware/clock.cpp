@@ -105,9 +105,13 @@ int64_t Clock::read_retrace(double hz) {
                        ? t == last_retrace_read_
                        : last_retrace_read_ >= 0 && t - last_retrace_read_ < 200'000);
   if (repeated) {
-    advance_to(next_retrace_edge(t, hz));
+    // The read that waited sees the edge it waited for. A host that wakes late (a loaded
+    // machine, a browser's timer) would otherwise land past a retrace a few hundred
+    // microseconds long, and a program waiting for it would lose a whole frame.
+    const int64_t edge = next_retrace_edge(t, hz);
+    advance_to(edge);
     last_read_waited_ = true;
-    t = now();
+    t = edge;
   }
   retrace_read_waited_ = last_read_waited_;
   last_retrace_read_ = t;

@@ -1,6 +1,14 @@
 #include "platform/hardware/font_psf.h"
 
+// zlib reads the gzip'ed fonts Debian ships; a build without it (the browser's) is given
+// the same fonts unpacked.
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define PT_FONTS_GZ 1
+#else
+#include <fstream>
+#include <iterator>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -69,6 +77,13 @@ struct PsfFont {
 };
 
 std::optional<std::vector<uint8_t>> read_gz(const std::string& path) {
+#ifndef PT_FONTS_GZ
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return plain;
+#else
   // gzread reads plain files as they are, so one path serves both kinds.
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
@@ -87,6 +102,7 @@ std::optional<std::vector<uint8_t>> read_gz(const std::string& path) {
   gzclose(f);
   if (!ok) return std::nullopt;
   return data;
+#endif
 }
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t o) {
@@ -154,6 +170,9 @@ std::optional<PsfFont> parse_psf(const std::vector<uint8_t>& d) {
 
 std::optional<PsfFont> load_psf(const std::string& path) {
   auto data = read_gz(path);
+  // FONT.psf.gz may be there unpacked as FONT.psf.
+  if (!data && path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0)
+    data = read_gz(path.substr(0, path.size() - 3));
   if (!data) return std::nullopt;
   return parse_psf(*data);
 }
