@@ -9,6 +9,7 @@
 // refused above it), no component can hold a separator, and a symbolic link is shown only
 // when its target lies inside the mount root. Devices, sockets and pipes are not shown.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -185,7 +186,7 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
   p.drive = s.current_drive;
   std::string_view rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    const char letter = static_cast<char>(rest[0] >= 'a' && rest[0] <= 'z' ? rest[0] - 32 : rest[0]);
+    const char letter = dosname::to_upper(rest[0]);
     if (letter < 'A' || letter > 'Z') {
       error = kPathNotFound;
       return std::nullopt;
@@ -262,8 +263,13 @@ int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 10000
 
 // Whether a host entry is shown, with its status (a link's target's, when the link stays
 // inside the mount root).
-bool shown_status(const std::string& full, const std::string& root, struct stat& st) {
-  if (::lstat(full.c_str(), &st) != 0) return false;
+// With the folder open as `dir_fd`, its entry `name` is looked at through it, which spares
+// the host walking the folder's path again for each of many entries.
+bool shown_status(const std::string& full, const std::string& root, struct stat& st,
+                  int dir_fd = -1, const char* name = nullptr) {
+  const int got = dir_fd >= 0 ? ::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW)
+                              : ::lstat(full.c_str(), &st);
+  if (got != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     auto target = real_path(full);
     if (!target || root.empty() || !inside(root, *target)) return false;
@@ -355,12 +361,13 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
 // An entry as it is: the listing gives the names, the host the rest, read once per listing.
 // Without `build`, only whether it is shown (its status then stands in `n`).
 std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
-                                  const std::string& root, ListedName& n, bool build = true) {
+                                  const std::string& root, ListedName& n, bool build = true,
+                                  int dir_fd = -1) {
   if (n.seen == Seen::NotYet) {
     const std::string full = host_dir + "/" + n.host_name;
     struct stat st;
     n.seen = Seen::Hidden;
-    if (shown_status(full, root, st)) {
+    if (shown_status(full, root, st, dir_fd, n.host_name.c_str())) {
       n.seen = Seen::Shown;
       n.directory = S_ISDIR(st.st_mode);
       n.attributes = host_attributes(s, full, n.directory, n.host_name[0] == '.');
@@ -439,6 +446,13 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
   }
   std::sort(builtins.begin(), builtins.end(),
             [](const Builtin& a, const Builtin& b) { return a.key < b.key; });
+  // Opened at the first entry whose status is still to be read.
+  struct Folder {
+    int fd = -1;
+    ~Folder() {
+      if (fd >= 0) ::close(fd);
+    }
+  } folder;
   size_t next_builtin = 0;
   auto builtins_up_to = [&](const std::string* host_name) {
     for (; next_builtin < builtins.size() && (!host_name || builtins[next_builtin].key <= *host_name);
@@ -449,7 +463,9 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
   };
   for (auto& n : l.names) {
     if (!wanted(n.dos_name)) continue;
-    if (!entry_now(s, host_dir, root, n, false)) continue;
+    if (n.seen == Seen::NotYet && folder.fd < 0)
+      folder.fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!entry_now(s, host_dir, root, n, false, folder.fd)) continue;
     if (std::find(hiding.begin(), hiding.end(), n.dos_name) != hiding.end()) continue;
     builtins_up_to(&n.host_name);
     visit(EntryRef{n.dos_name, &n.host_name, n.directory, n.attributes, n.time, n.date, n.size});
