@@ -21,8 +21,12 @@
 # cap is 4 and is counted apart); a sanitizer report on standard error; a file whose bytes
 # match no file that existed before (half-written or mixed; batch files and TAM.PAL, which
 # tam writes anew, are left out); a temporary file left behind; a world file changed outside
-# the drives. A content that is gone after a run is listed with the line that replays the
-# run, for review: a Delete the random script confirmed is allowed to lose it.
+# the drives; content gone without a confirmed delete or replace. The screen is kept after
+# every line of the script: content may go only in a run whose screens showed Delete's own
+# question (" Confirm to Delete files ", not the one after a move, which must never lose
+# the only copy of anything), or when its file still stands under its name with other bytes
+# after a "File already exist's" question (a replace the user confirmed). Such runs are
+# counted, and listed with VERBOSE=1 for review.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200}
@@ -96,8 +100,9 @@ destinations=('G:\' 'G:\FRACTAL.GIF' 'C:\PICS\UPPER.GIF' 'C:\PICS\UPPER~1.GIF' '
               'C:\PICS\TAMPAL.$$$' 'D:\SHOW.BAT' 'C:\PICS\OLD' 'c:/pics/fractal.gif')
 
 make_script() {
-  local n=$1 i r
+  local n=$1 shots=$2 i r
   for ((i = 0; i < n; i++)); do
+    ((i == 0)) || echo "shot $shots/$i.txt"
     r=$((RANDOM % 100))
     if ((r < 70)); then
       echo "key ${keys[RANDOM % ${#keys[@]}]}"
@@ -130,7 +135,8 @@ declare -A statuses=()
 for ((run = first; run < first + runs; run++)); do
   RANDOM=$((seed * 100003 + run))
   make_world "$world"
-  make_script "$events" > "$scratch/script.txt"
+  rm -rf "$scratch/shots"; mkdir -p "$scratch/shots"
+  make_script "$events" "$scratch/shots" > "$scratch/script.txt"
   hashes "$world" > "$scratch/before"
   drives=(--drive "D=$world/d" --drive "R=$world/r:ro" --set "floppy.a=$world/a")
   if [ "$mounts" = yes ]; then drives+=(--drive "G=$world/g" --drive "T=$world/t"); fi
@@ -158,10 +164,33 @@ for ((run = first; run < first + runs; run++)); do
     cp "$scratch/script.txt" "$scratch/failed-$run.txt"
     KEEP=1
   fi
-  gone=$(awk 'NR == FNR { now[$1] = 1; next } !($1 in now) { print $2 }' "$scratch/after" "$scratch/before")
+  # Content gone (batch files and TAM.PAL aside, which tam writes anew): explained by a
+  # Delete whose question was shown, or by a confirmed replace of its own file.
+  gone=$(awk 'NR == FNR { now[$1] = 1; next }
+              !($1 in now) && $2 !~ /\.(bat|BAT)$/ && $2 !~ /\/[Tt][Aa][Mm]\.[Pp][Aa][Ll]$/ { print $2 }' \
+         "$scratch/after" "$scratch/before")
   if [ -n "$gone" ]; then
-    reviewed=$((reviewed + 1))
-    if [ -n "${VERBOSE:-}" ]; then echo "review run $run: gone: $(echo $gone)  replay: $replay"; fi
+    deleted=no replaced=no
+    if grep -qsF " Confirm to Delete files " "$scratch"/shots/*.txt; then deleted=yes; fi
+    if grep -qsF "File already exist's" "$scratch"/shots/*.txt; then replaced=yes; fi
+    unexplained=""
+    for path in $gone; do
+      [ "$deleted" = yes ] && continue
+      if [ "$replaced" = yes ] && awk -v p="$path" '$2 == p { found = 1 } END { exit !found }' "$scratch/after"; then
+        continue
+      fi
+      unexplained+=" $path"
+    done
+    if [ -n "$unexplained" ]; then
+      failed=$((failed + 1))
+      echo "FAIL run $run: content lost without a confirmed delete or replace:$unexplained"
+      echo "  replay: $replay"
+      cp "$scratch/script.txt" "$scratch/failed-$run.txt"
+      KEEP=1
+    else
+      reviewed=$((reviewed + 1))
+      if [ -n "${VERBOSE:-}" ]; then echo "review run $run: gone: $(echo $gone)  replay: $replay"; fi
+    fi
   fi
 done
 for k in "${!statuses[@]}"; do echo "exit status $k: ${statuses[$k]} runs"; done

@@ -13,7 +13,8 @@
 #include "manager/core/commands.h"
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/copy.h"
-#include "manager/fileops/replace.h"
+#include "platform/dos/dos_names.h"
+#include "shared/files/replace.h"
 #include "shared/ui/input.h"
 
 namespace manager {
@@ -53,20 +54,15 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Creates a new file with a free name in `folder`; false when none can be created.
-  bool create(const std::string& folder) {
-    for (int n = 0; n < 1000; ++n) {
-      const std::string name = folder + "TAM$" + std::to_string(1000 + n).substr(1) + ".$$$";
-      const pc::DosResult r = m_.dos.create_new(name, 0);
-      if (r.ok()) {
-        handle_ = r.ax;
-        open_ = true;
-        path_ = name;
-        return true;
-      }
-      if (r.ax != pc::doserr::kFileExists) return false;
-    }
-    return false;
+  // Creates a new file under a free name beside `destination`; false when none can be made.
+  bool create(const std::string& destination) {
+    const pc::DosResult r = files::create_temporary(
+        m_, destination, [](unsigned n) { return "TAM$" + std::to_string(1000 + n).substr(1) + ".$$$"; },
+        1000, path_);
+    if (!r.ok()) return false;
+    handle_ = r.ax;
+    open_ = true;
+    return true;
   }
   uint16_t handle() const { return handle_; }
   const std::string& path() const { return path_; }
@@ -179,7 +175,7 @@ class SaveBatchRun {
     // Free space on the named drive (or the default one).
     uint8_t drive = 0;
     if (name.size() >= 2 && name[1] == ':') {
-      const char l = static_cast<char>(name[0] & ~0x20);
+      const char l = pc::dosname::to_upper(name[0]);
       if (l >= 'A' && l <= 'Z') drive = static_cast<uint8_t>(l - 'A' + 1);
     }
     const pc::FreeSpace fs = m_.dos.free_space(drive);
@@ -221,9 +217,8 @@ class SaveBatchRun {
       read_only_confirmed = ro == fileops::ReadOnlyCheck::Confirmed;
     }
 
-    const std::string folder = folder_of(name);
     TemporaryFile temp(m_);
-    if (!temp.create(folder)) return fail(SaveError::CannotCreate);
+    if (!temp.create(name)) return fail(SaveError::CannotCreate);
     {
       fileops::CopyProgress progress(s_, short_name(file_part(name)), static_cast<uint32_t>(bytes.size()));
       progress.open();
@@ -268,7 +263,7 @@ class SaveBatchRun {
 
     // Put it in place: the old file aside, the new one onto its name, the old one gone.
     std::string kept_as;
-    if (!fileops::put_file_in_place(m_, temp.path(), name, read_only_confirmed, &kept_as).ok()) {
+    if (!files::put_file_in_place(m_, temp.path(), name, read_only_confirmed, &kept_as).ok()) {
       fail(SaveError::CannotCreate);
       if (!kept_as.empty()) fileops::show_kept_as(s_, kept_as);
       return Step::Edit;

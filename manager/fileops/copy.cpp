@@ -1,5 +1,4 @@
 #include "manager/fileops/copy.h"
-#include "manager/fileops/replace.h"
 
 #include <array>
 #include <cstdio>
@@ -7,6 +6,7 @@
 
 #include "manager/fileops/boxes.h"
 #include "manager/fileops/paths.h"
+#include "shared/files/replace.h"
 #include "shared/ui/input.h"
 
 namespace manager::fileops {
@@ -179,23 +179,18 @@ ReplacementFile::~ReplacementFile() {
 pc::DosResult ReplacementFile::create(std::string_view destination) {
   discard();
   destination_.assign(destination);
-  const auto cut = destination.find_last_of(":\\");
-  const std::string dir(cut == std::string_view::npos ? std::string_view{}
-                                                       : destination.substr(0, cut + 1));
-  pc::DosResult r;
-  for (unsigned n = 0; n < 0x1000; ++n) {
-    std::array<char, 16> name{};
-    std::snprintf(name.data(), name.size(), "TAM$%04X.TMP", n);
-    const std::string path = dir + name.data();
-    r = s_.m.dos.create_new(path, 0);
-    if (r.ok()) {
-      temp_ = path;
-      handle_ = r.ax;
-      open_ = true;
-      active_ = true;
-      return r;
-    }
-    if (r.ax != pc::doserr::kFileExists) return r;
+  const pc::DosResult r = files::create_temporary(
+      s_.m, destination,
+      [](unsigned n) {
+        std::array<char, 16> name{};
+        std::snprintf(name.data(), name.size(), "TAM$%04X.TMP", n);
+        return std::string(name.data());
+      },
+      0x1000, temp_);
+  if (r.ok()) {
+    handle_ = r.ax;
+    open_ = true;
+    active_ = true;
   }
   return r;
 }
@@ -206,7 +201,7 @@ pc::DosResult ReplacementFile::commit(bool read_only_confirmed, std::string* kep
     s_.m.dos.close(handle_);
     open_ = false;
   }
-  const pc::DosResult r = put_file_in_place(s_.m, temp_, destination_, read_only_confirmed, kept_as);
+  const pc::DosResult r = files::put_file_in_place(s_.m, temp_, destination_, read_only_confirmed, kept_as);
   if (!r.ok()) {
     discard();
     return r;

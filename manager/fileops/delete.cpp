@@ -1,6 +1,7 @@
 // Delete: one confirmation, the Deleting box with each name, a second question for each
 // read-only file, then the left box without the deleted rows.
 #include <algorithm>
+#include <optional>
 
 #include "manager/boxes/boxes.h"
 #include "manager/core/commands.h"
@@ -105,12 +106,18 @@ bool delete_selected_files(ManagerState& s, DeleteMode mode, std::vector<uint16_
     const std::string name = entry_file_name(box.rows[row]);
     const std::string path = join_path(dir, name);
     bool stop = false;
+    // The attributes to put back when the file stays after the user let its read-only bit
+    // go for the delete: a file the user did not see deleted is not left writable.
+    std::optional<uint16_t> put_back;
     for (;;) {
       s.tk.show_deleting_box();
       show_deleting_name(s, name);
       arm_critical_errors(s);
       if (!m.dos.remove(path).ok()) {
-        if (critical_error_refused(s)) {
+        const bool refused = critical_error_refused(s);
+        // (After a refused critical error the disk cannot take the bit either.)
+        if (put_back && !refused) m.dos.set_attributes(path, *put_back);
+        if (refused) {
           // Terminate or Return in the critical-error window ends the whole deletion.
           if (s.critical) {
             s.critical->always_show = true;
@@ -120,10 +127,12 @@ bool delete_selected_files(ManagerState& s, DeleteMode mode, std::vector<uint16_
           break;
         }
         const pc::DosResult a = m.dos.get_attributes(path);
-        if (a.ok() && (a.ax & 0x01)) {
+        if (!put_back && a.ok() && (a.ax & 0x01)) {
           s.tk.close_box();
-          if (ask_delete_read_only(s, name) && m.dos.set_attributes(path, 0x20).ok())
+          if (ask_delete_read_only(s, name) && m.dos.set_attributes(path, 0x20).ok()) {
+            put_back = static_cast<uint16_t>(a.ax & 0x27);
             continue;  // the same file again, now writable
+          }
         }
         break;  // the file stays
       }

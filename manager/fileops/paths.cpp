@@ -36,7 +36,8 @@ std::optional<std::string> resolved_path(pc::Machine& m, std::string_view path) 
 bool same_file(pc::Machine& m, std::string_view a, std::string_view b) {
   const auto ra = resolved_path(m, a);
   const auto rb = resolved_path(m, b);
-  return ra && rb && *ra == *rb;
+  // Two hard links of one file resolve to two names; the host still calls them one file.
+  return ra && rb && (*ra == *rb || m.dos.same_host_file(a, b));
 }
 
 }  // namespace manager::fileops

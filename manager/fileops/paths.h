@@ -33,7 +33,8 @@ std::string name_line(std::string_view name, std::size_t width, std::size_t cent
 std::optional<std::string> resolved_path(pc::Machine& m, std::string_view path);
 
 // True when both paths resolve and their resolved forms are equal: drive, current
-// directory, "/" as "\", "." and "..", letter case and 8.3 cutting all taken into account.
+// directory, "/" as "\", "." and "..", letter case and 8.3 cutting all taken into account;
+// or when both name one existing host file (device and inode: two hard links of it).
 bool same_file(pc::Machine& m, std::string_view a, std::string_view b);
 
 }  // namespace manager::fileops

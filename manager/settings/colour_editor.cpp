@@ -8,7 +8,8 @@
 #include "manager/boxes/boxes.h"
 #include "manager/core/buttons.h"
 #include "manager/core/commands.h"
-#include "manager/fileops/replace.h"
+#include "manager/fileops/copy.h"
+#include "shared/files/replace.h"
 
 namespace manager {
 
@@ -33,12 +34,13 @@ std::string colour_file_path(const ManagerState& s) {
   return p + "TAM.PAL";
 }
 
-bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme) {
+bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme,
+                       std::string* kept_as) {
   // The temporary file lies in the same directory, so putting it in place is a rename on
   // one drive. It is made with "create new" under a free name: a file of the user's that
   // happens to carry a temporary name is never emptied or taken.
   std::string temp;
-  const auto created = fileops::create_temporary(
+  const auto created = files::create_temporary(
       m, path, [](unsigned n) {
         std::array<char, 16> name{};
         std::snprintf(name.data(), name.size(), "TAM$%04X.PAL", n);
@@ -51,7 +53,7 @@ bool write_colour_file(pc::Machine& m, const std::string& path, const ColourSche
   bool ok = written.ok() && written.ax == scheme.slots.size() && closed;
   // A read-only TAM.PAL is not replaced: DOS's create would refuse it too, and no dialog
   // here asks about it.
-  if (ok) ok = fileops::put_file_in_place(m, temp, path).ok();
+  if (ok) ok = files::put_file_in_place(m, temp, path, false, kept_as).ok();
   if (!ok) m.dos.remove(temp);
   return ok;
 }
@@ -354,7 +356,8 @@ struct Editor {
 
   void save() {
     leave_group();
-    const bool ok = write_colour_file(s.m, colour_file_path(s), s.scheme);
+    std::string kept_as;
+    const bool ok = write_colour_file(s.m, colour_file_path(s), s.scheme, &kept_as);
     if (ok) {
       ui::attention_tone(s.m);
     } else {
@@ -364,6 +367,8 @@ struct Editor {
       ui::error_tone(s.m);
       ui::wait_ticks(s.m, 30);
       tk.close_box(true);
+      // The old TAM.PAL could not be put back under its name: the user hears where it is.
+      if (!kept_as.empty()) fileops::show_kept_as(s, kept_as);
     }
     draw_sample(colour_item(item).slot);
     draw_panel();

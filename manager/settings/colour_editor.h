@@ -30,8 +30,10 @@ std::string colour_file_path(const ManagerState& s);
 
 // Writes the 39 bytes to TAM.PAL whole or not at all: a temporary file beside it is
 // written, checked and closed, then put in place of the old one. False on any failure
-// (the old file is then as it was and no temporary file is left).
-bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme);
+// (the old file is then as it was and no temporary file is left; should the old file not
+// go back under its name, `kept_as` receives the name it stays under).
+bool write_colour_file(pc::Machine& m, const std::string& path, const ColourScheme& scheme,
+                       std::string* kept_as = nullptr);
 
 // The editor's value step for one item: the new nibble after Left (-1) or Right (+1),
 // kept within 0-15 for a foreground, 0-7 for a background.

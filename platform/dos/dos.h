@@ -222,6 +222,10 @@ class Dos {
   // or a path that climbs above the root, 2 for a bad character in the last part. Two
   // names are the same file exactly when their resolved forms are equal.
   DosResult truename(std::string_view path, std::string& out);
+  // Whether two paths reach one existing host file by the host's word (device and inode),
+  // whatever names reach it: two hard links of one file are one file, though their
+  // resolved forms differ. No DOS function; nothing is asked of an empty drive.
+  bool same_host_file(std::string_view a, std::string_view b);
 
   // Memory.
   AllocResult allocate(uint16_t paragraphs);              // 48h

@@ -186,7 +186,7 @@ std::optional<DosPath> parse_path(Machine& m, Dos::State& s, std::string_view pa
   p.drive = s.current_drive;
   std::string_view rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    const char letter = static_cast<char>(rest[0] >= 'a' && rest[0] <= 'z' ? rest[0] - 32 : rest[0]);
+    const char letter = dosname::to_upper(rest[0]);
     if (letter < 'A' || letter > 'Z') {
       error = kPathNotFound;
       return std::nullopt;

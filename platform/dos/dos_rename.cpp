@@ -118,6 +118,28 @@ uint8_t canonical_drive(Machine& m, const Dos::State& s, uint8_t drive) {
 
 }  // namespace
 
+namespace {
+
+// The host status of the existing file or folder a DOS path reaches; false for a device,
+// a built-in program, a missing name or a drive without its medium.
+bool host_status(Machine& m, Dos::State& s, std::string_view path, struct stat& st) {
+  uint16_t err = 0;
+  const auto p = parse_path(m, s, path, false, err);
+  if (!p || p->parts.empty() || device_named(p->parts.back())) return false;
+  if (!drive_exists(m, s, p->drive) || drive_root(m, s, p->drive).empty()) return false;
+  const auto r = resolve(m, s, path, 0x6000, err);
+  if (!r || !r->entry || r->entry->builtin) return false;
+  return ::stat(r->host_path().c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool Dos::same_host_file(std::string_view a, std::string_view b) {
+  struct stat sa, sb;
+  return host_status(m_, *s_, a, sa) && host_status(m_, *s_, b, sb) && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 DosResult Dos::truename(std::string_view path, std::string& out) {
   m_.hw.activity.work();
   uint16_t err = 0;

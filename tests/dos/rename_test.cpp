@@ -167,6 +167,25 @@ TEST_F(DosRename, TruenameNamesAFolderBoundElsewhereByItsFirstLetter) {
   }
 }
 
+// The host's word on one file: two hard links are one file, two files with equal bytes
+// are not, and a name that reaches nothing is no file.
+TEST_F(DosRename, SameHostFileByDeviceAndInode) {
+  fs::create_hard_link(c / "a.txt", c / "sub/link.txt");
+  write_file(c / "twin.txt", "alpha");
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"C:\\A.TXT", "C:\\SUB\\LINK.TXT", true},
+      {"a.txt", "sub\\..\\A.TXT", true},
+      {"C:\\A.TXT", "C:\\TWIN.TXT", false},
+      {"C:\\A.TXT", "C:\\MISSING.TXT", false},
+      {"C:\\NUL", "C:\\SUB\\NUL", false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(m.dos.same_host_file(k.a, k.b), k.same) << k.a << " " << k.b;
+}
+
 pc::MachineConfig empty_floppy() {
   pc::MachineConfig cfg;
   cfg.floppies[0].present = true;
@@ -187,6 +206,8 @@ TEST_F(DosEmptyFloppy, TruenameNeedsNoDiskButRenameAsksForOne) {
   std::string got;
   EXPECT_TRUE(m.dos.truename("a:pic.gif", got).ok());
   EXPECT_EQ(got, "A:\\PIC.GIF");
+  EXPECT_EQ(handler_calls, 0);
+  EXPECT_FALSE(m.dos.same_host_file("A:\\PIC.GIF", "A:\\PIC.GIF"));
   EXPECT_EQ(handler_calls, 0);
   EXPECT_EQ(m.dos.rename("A:\\PIC.GIF", "A:\\NEW.GIF").ax, 0x53);
   EXPECT_EQ(handler_calls, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "manager/fileops/fileops.h"
+#include "tests/common/bind_mount.h"
 #include "tests/manager_fileops/fileops_rig.h"
 
 namespace {
@@ -53,6 +54,23 @@ TEST(FileopsDelete, ReadOnlyFileAmongThree) {
     EXPECT_EQ(shots[1].substr(10 * 81 + 26, 25), "  File marked READ ONLY  ");
     EXPECT_EQ(shots[1].substr(11 * 81 + 35, 7), "two.gif");
   }
+}
+
+// The user lets a read-only file go, but the host then refuses the delete (here the name is
+// a mount point): the file stays, and stays read-only.
+TEST(FileopsDelete, AReadOnlyFileThatCannotBeDeletedKeepsItsBit) {
+  Rig rig;
+  rig.write(rig.root / "behind.gif", "kept");
+  Rig::make_read_only(rig.root / "behind.gif");
+  rig.write(rig.c / "ro.gif", "");
+  test_mounts::BindMount bind((rig.root / "behind.gif").string(), (rig.c / "ro.gif").string());
+  if (!bind.ok()) GTEST_SKIP() << bind.why();
+  rig.left_box({"RO.GIF"});
+  rig.key(key::kEnter);  // DELETE
+  rig.key(key::kEnter);  // and the read-only one too
+  ASSERT_TRUE(rig.run([&] { delete_selected_files(rig.s); }));
+  EXPECT_EQ(Rig::read(rig.c / "ro.gif"), "kept");
+  EXPECT_EQ(fs::status(rig.root / "behind.gif").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 // UPPER.GIF, Upper.Gif and upper.gif show as UPPER, UPPER~1 and UPPER~2: deleting the

@@ -139,6 +139,26 @@ TEST(FileopsMove, OntoItselfThroughAFolderMountedTwiceIsRefused) {
   }
 }
 
+// SUNSET.GIF and DUSK.GIF are two hard links of one file: moving one onto the other would
+// copy the file onto itself and then delete a name of the only copy.
+TEST(FileopsMove, OntoAHardLinkOfItselfIsRefused) {
+  MoveRig rig;
+  const std::string data = Rig::pattern_bytes(5000);
+  rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
+  fs::create_hard_link(rig.c / "pics" / "sunset.gif", rig.c / "pics" / "dusk.gif");
+  std::vector<std::string> shots;
+  rig.destination("C:\\PICS\\DUSK.GIF");
+  rig.type("y");
+  rig.shot(shots);
+  rig.key(key::kEnter);  // the error box
+  rig.key(key::kEsc);    // the edit box again
+  ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); }));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(has(shots[0], "Source and Destination files"));
+  EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data);
+  EXPECT_EQ(Rig::listing(rig.c / "pics"), (std::vector<std::string>{"dusk.gif", "sunset.gif"}));
+}
+
 // The destination's tests before any copy, each with its box, each back to the field.
 TEST(FileopsMove, DestinationErrors) {
   struct Case {

@@ -6,8 +6,8 @@
 #include <cctype>
 
 #include "manager/fileops/copy.h"
-#include "manager/fileops/replace.h"
 #include "platform/dos/dos_names.h"
+#include "shared/files/replace.h"
 #include "tests/manager_fileops/fileops_rig.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(FileopsReplace, PutInPlaceAndEveryFailureKeepsTheOldFile) {
     if (c.old_read_only) Rig::make_read_only(dir / "show.bat");
     if (c.temporary_there) rig.write(dir / "tam$0000.tmp", "new lines");
     std::string kept_as;
-    const pc::DosResult r = manager::fileops::put_file_in_place(
+    const pc::DosResult r = files::put_file_in_place(
         rig.m, drive + "TAM$0000.TMP", drive + "SHOW.BAT", c.confirmed, &kept_as);
     EXPECT_EQ(r.ok(), c.ok) << c.what;
     EXPECT_EQ(kept_as, "") << c.what;
@@ -79,7 +79,7 @@ TEST(FileopsReplace, TheNewFileKeepsTheReplacedHostName) {
     std::string kept_as;
     const std::string dest = std::string("C:\\") + c.dos_name;
     ASSERT_TRUE(rig.m.dos.get_attributes(dest).ok()) << c.dos_name;  // as a listing showed it
-    const pc::DosResult r = manager::fileops::put_file_in_place(rig.m, "C:\\TAM$0000.TMP", dest, false, &kept_as);
+    const pc::DosResult r = files::put_file_in_place(rig.m, "C:\\TAM$0000.TMP", dest, false, &kept_as);
     ASSERT_TRUE(r.ok()) << c.dos_name << " " << r.ax;
     EXPECT_EQ(Rig::read(rig.c / c.replaced_host), "new lines") << c.dos_name;
     for (const auto& h : c.host)
@@ -103,7 +103,7 @@ TEST(FileopsReplace, ADirectoryOfThatNameIsNeverMoved) {
   Rig rig;
   rig.write(rig.c / "sub" / "rings.gif", "picture");
   rig.write(rig.c / "tam$0000.tmp", "new lines");
-  const pc::DosResult r = manager::fileops::put_file_in_place(rig.m, "C:\\TAM$0000.TMP", "C:\\SUB");
+  const pc::DosResult r = files::put_file_in_place(rig.m, "C:\\TAM$0000.TMP", "C:\\SUB");
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.ax, 5);
   EXPECT_EQ(Rig::read(rig.c / "sub" / "rings.gif"), "picture");

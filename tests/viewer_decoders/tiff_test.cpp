@@ -233,6 +233,17 @@ TEST(TiffStrips, DirectColourDataEndingInAPixel) {
   EXPECT_EQ(rig.pixel(2, 2), uint32_t(0) << 16 | uint32_t(35) << 8 | 34);  // no blue came
 }
 
+TEST(TiffStrips, StripArrayAtTheEndOfTheOffsetRange) {
+  // The StripOffsets array stands at FFFFFFFCh: its first element lies past the end of the
+  // file, and the one after it would be at offset 0 again.
+  std::vector<Entry> e = {{256, 3, 1, {4}}, {257, 3, 1, {2}}, {258, 3, 1, {8}},
+                          {262, 3, 1, {1}}, {273, 4, 2, {0, 0}}, {279, 4, 1, {4}}};
+  Bytes f = hand_tiff(e, Bytes(8, 0x40), 256);
+  put32(f, 10 + 12 * 4 + 8, 0xFFFFFFFCu);
+  Rig rig;
+  EXPECT_EQ(rig.run(f, viewer::decode_tiff), 22);
+}
+
 TEST(TiffStrips, AnArrayAtTheTopOfTheOffsetsIsReadFromThereNotWrappedRound) {
   // StripOffsets: SHORTs at offset FFFFFFFEh (a fuzzer's find). Its element would end past
   // 2^32; taken for one inside the read-ahead, it was read from far outside it.

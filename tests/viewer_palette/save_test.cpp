@@ -272,6 +272,53 @@ TEST(SaveGif, PictureLargerThanTheFreeSpaceIsNotCopied) {
   EXPECT_FALSE(run.exists("new.gif"));
 }
 
+// A file that existed before is replaced whole, never written where it lies: ended from
+// outside while the palette goes in, it is exactly as it was and nothing is left beside
+// it; finished, it keeps its host name; without room for the copy it is not touched.
+TEST(SaveExisting, IsReplacedWholeOrNotAtAll) {
+  {
+    SCOPED_TRACE("ended while the palette is written");
+    ViewerRun run;
+    const Bytes original = make_gif(256, true);
+    run.file("pic.gif", original);
+    bool stopped = false;
+    run.on_poll = [&](pc::Hardware& hw) {
+      if (!stopped && screen_text(hw).find("information to file") != std::string::npos) {
+        stopped = true;
+        throw pc::HostStop{128 + 15, "terminated"};
+      }
+    };
+    EXPECT_EQ(run.run("C:\\PIC.GIF /b /x", kOpen + "key Enter\nkey y\n" + kPause + "key Enter\n"), 128 + 15);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(run.names(), std::vector<std::string>{"pic.gif"});
+    EXPECT_EQ(run.read("pic.gif"), original);
+  }
+  {
+    SCOPED_TRACE("finished");
+    ViewerRun run;
+    run.file("Pic.Gif", make_gif(256, true));
+    ASSERT_EQ(run.run("C:\\PIC.GIF /b /x", kOpen + "key Enter\nkey y\n" + kPause + "key Enter\n"), 0);
+    EXPECT_TRUE(run.showed("Copy completed successfully"));
+    EXPECT_EQ(run.names(), std::vector<std::string>{"Pic.Gif"});
+    EXPECT_EQ(giflib_palette(run.dir / "Pic.Gif"), brightened(256));
+  }
+  {
+    SCOPED_TRACE("no room for the copy");
+    ViewerRun run;
+    const Bytes original = make_gif(256, true);
+    run.file("big.gif", original);
+    std::filesystem::resize_file(run.dir / "big.gif", 0xF0000000ull);
+    ASSERT_EQ(run.run("C:\\BIG.GIF /b /x", kOpen + "key Enter\nkey y\nkey Enter\nkey Esc\n"), 0);
+    EXPECT_TRUE(run.showed("No room on disk for file"));
+    EXPECT_EQ(run.names(), std::vector<std::string>{"big.gif"});
+    EXPECT_EQ(std::filesystem::file_size(run.dir / "big.gif"), 0xF0000000ull);
+    std::ifstream in(run.dir / "big.gif", std::ios::binary);
+    Bytes head(original.size());
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, original);
+  }
+}
+
 TEST(SavePcx, CopyGetsTheAdjustedPaletteAtItsEndAndA16ColourFileIsRefused) {
   ViewerRun run;
   const Bytes original = make_pcx(true);

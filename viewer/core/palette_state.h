@@ -40,7 +40,9 @@ enum class PaletteWrite : uint8_t {
   SizeDiffers,    // the destination's palette has another size, or it is no picture of
                   // the shown picture's format
   FileError,      // the destination could not be opened, read or written
-  NotPlaced,      // the finished copy could not take the destination's name
+  NotPlaced,      // the copy could not be made, or the finished one could not take the
+                  // destination's name
+  NoRoom,         // no room beside an existing destination for the copy that replaces it
 };
 
 // One save dialog (Alt-S in the adjustment), from the name edit to the last box.
@@ -60,6 +62,9 @@ struct SaveState {
   bool copy_made = false;
   std::string copy_path;           // the temporary copy
   std::string write_path;          // the file write_palette opens: the copy or the destination
+  // An existing destination whose old file could not go back under its name after a
+  // failed replacement: the name it stays under (empty otherwise).
+  std::string kept_as;
   // Progress of the copy.
   uint32_t copied = 0;
   uint32_t progress_step = 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dos/dos_names.h"
+#include "shared/files/replace.h"
 #include "shared/ui/input.h"
 #include "shared/ui/toolkit.h"
 #include "viewer/core/timing.h"
@@ -22,6 +24,7 @@ namespace viewer {
 namespace save_detail {
 
 constexpr uint16_t kHiddenCursor = 0x2000;
+constexpr uint16_t kBlock = 16384;
 
 void cursor_back(Viewer& v) {
   v.m.video.set_cursor_shape(kHiddenCursor);
@@ -67,13 +70,48 @@ void delete_copy(Viewer& v) {
   s.copy_made = false;
 }
 
+bool create_temporary_copy(Viewer& v) {
+  SaveState& s = v.palette.save;
+  std::string path;
+  const pc::DosResult created = files::create_temporary(
+      v.m, s.destination,
+      [](unsigned n) {
+        std::string digits = std::to_string(n);
+        digits.insert(0, 4 - digits.size(), '0');
+        return "~PAL" + digits + ".TMP";
+      },
+      10000, path);
+  if (!created.ok()) return false;
+  s.copy_handle = created.ax;
+  s.copy_path = path;
+  s.copy_made = true;
+  return true;
+}
+
+CopyEnd copy_blocks(Viewer& v, uint16_t from, uint16_t to, uint32_t limit, bool (*after_block)(Viewer&)) {
+  SaveState& s = v.palette.save;
+  std::span<uint8_t> block(v.decoders.input.data(), kBlock);
+  s.copied = 0;
+  for (;;) {
+    const pc::DosResult r = v.m.dos.read(from, block);
+    if (r.carry) return CopyEnd::Failed;
+    s.copied += r.ax;
+    if (s.copied > limit) return CopyEnd::Failed;
+    if (after_block && !after_block(v)) return CopyEnd::Aborted;
+    if (r.ax > 0) {
+      const pc::DosResult w = v.m.dos.write(to, block.first(r.ax));
+      if (w.carry || w.ax != r.ax) return CopyEnd::Failed;
+    }
+    if (r.ax < kBlock) return CopyEnd::Done;
+  }
+}
+
 }  // namespace save_detail
 
 using namespace save_detail;
 
 namespace {
 
-constexpr uint16_t kBlock = 16384;
 constexpr uint8_t kBarCells = 25;
 constexpr uint8_t kBarFirstColumn = 26;
 constexpr uint8_t kBarRow = 11;
@@ -117,7 +155,7 @@ uint8_t destination_drive(Viewer& v, const std::string& name) {
     // A letter names a drive only with its colon; otherwise it starts a name on the
     // current drive.
     if (name.size() > 1 && name[1] == ':')
-      return static_cast<uint8_t>((first & ~0x20) - 'A' + 1);
+      return static_cast<uint8_t>(pc::dosname::to_upper(first) - 'A' + 1);
     return current;
   }
   // Bytes of 80h and above count as above "A", as they would in an unsigned compare.
@@ -169,34 +207,6 @@ bool edit_destination(Viewer& v) {
   return accepted;
 }
 
-// The directory part of a DOS path, with its backslash or drive colon ("" for a bare name).
-std::string directory_of(const std::string& path) {
-  const size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-// Creates the temporary copy beside the destination under the first free name of the form
-// ~PALnnnn.TMP; false when none can be made.
-bool create_temporary_copy(Viewer& v) {
-  SaveState& s = v.palette.save;
-  static constexpr uint16_t kFileExists = 80;
-  const std::string dir = directory_of(s.destination);
-  for (int n = 0; n < 10000; ++n) {
-    std::string digits = std::to_string(n);
-    digits.insert(0, 4 - digits.size(), '0');
-    const std::string path = dir + "~PAL" + digits + ".TMP";
-    const pc::DosResult created = v.m.dos.create_new(path, 0);
-    if (created.ok()) {
-      s.copy_handle = created.ax;
-      s.copy_path = path;
-      s.copy_made = true;
-      return true;
-    }
-    if (created.ax != kFileExists) return false;
-  }
-  return false;
-}
-
 // However the dialog is left (a return, a fatal error, the program being ended from
 // outside), an unfinished copy does not stay behind.
 class UnfinishedCopyGuard {
@@ -215,8 +225,6 @@ class UnfinishedCopyGuard {
  private:
   Viewer& v_;
 };
-
-enum class Copy : uint8_t { Done, Aborted, Failed };
 
 void progress_start(Viewer& v) {
   SaveState& s = v.palette.save;
@@ -253,24 +261,11 @@ void progress_end(Viewer& v) {
   close_handle(v, s.copy_handle);
 }
 
-Copy copy_picture(Viewer& v) {
+CopyEnd copy_picture(Viewer& v) {
   SaveState& s = v.palette.save;
-  std::span<uint8_t> block(v.decoders.input.data(), kBlock);
-  s.copied = 0;
   flush_keyboard(v);
   progress_start(v);
-  for (;;) {
-    const pc::DosResult r = v.m.dos.read(s.source_handle, block);
-    if (r.carry) return Copy::Failed;
-    s.copied += r.ax;
-    if (s.copied > s.source_size) return Copy::Failed;
-    if (!progress_after_block(v)) return Copy::Aborted;
-    if (r.ax > 0) {
-      const pc::DosResult w = v.m.dos.write(s.copy_handle, block.first(r.ax));
-      if (w.carry || w.ax != r.ax) return Copy::Failed;
-    }
-    if (r.ax < kBlock) return Copy::Done;
-  }
+  return copy_blocks(v, s.source_handle, s.copy_handle, s.source_size, progress_after_block);
 }
 
 uint32_t source_size(Viewer& v) {
@@ -301,6 +296,18 @@ Next after_write(Viewer& v, PaletteWrite result) {
     case PaletteWrite::NotPlaced:
       delete_copy(v);
       box_until_key(v, 7, 29, kCreateBox);
+      // The old file could not go back under its name: the user hears the name it has
+      // beside it.
+      if (std::string& kept = v.palette.save.kept_as; !kept.empty()) {
+        const std::string name = kept.substr(files::folder_of(kept).size());
+        box_until_key(v, 9, 26, {" The old file is kept as ", "      " + name});
+        kept.clear();
+      }
+      cursor_back(v);
+      return Next::Edit;
+    case PaletteWrite::NoRoom:
+      delete_copy(v);
+      box_until_key(v, 8, 26, kNoRoomBox);
       cursor_back(v);
       return Next::Edit;
     case PaletteWrite::NoPaletteMark: show_box(v, 8, 24, kMarkBox); break;
@@ -382,10 +389,10 @@ Next save_to(Viewer& v) {
   s.write_path = s.copy_path;
 
   switch (copy_picture(v)) {
-    case Copy::Done:
+    case CopyEnd::Done:
       progress_end(v);
       return after_write(v, write_palette(v));
-    case Copy::Aborted:
+    case CopyEnd::Aborted:
       progress_end(v);
       delete_copy(v);
       show_box(v, 9, 23, kStoppedBox);
@@ -394,7 +401,7 @@ Next save_to(Viewer& v) {
       toolkit(v).close_box();
       cursor_back(v);
       return Next::Edit;
-    case Copy::Failed:
+    case CopyEnd::Failed:
       break;
   }
   progress_end(v);

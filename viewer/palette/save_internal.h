@@ -23,5 +23,16 @@ void close_handle(Viewer& v, uint16_t& handle);
 // Deletes the destination when this dialog made it.
 void delete_copy(Viewer& v);
 
+// Creates the temporary copy beside the destination (DOS 5Bh under the first free name
+// ~PALnnnn.TMP) and notes it as made by this save; false when none can be made.
+bool create_temporary_copy(Viewer& v);
+
+enum class CopyEnd : uint8_t { Done, Aborted, Failed };
+// Copies the open file `from` to the open file `to` in 16,384-byte blocks through the
+// input buffer, counting the bytes in the save state; more than `limit` bytes, a read
+// error or a short write fail it. After each block read, `after_block` (when given) may
+// stop the copy.
+CopyEnd copy_blocks(Viewer& v, uint16_t from, uint16_t to, uint32_t limit, bool (*after_block)(Viewer&));
+
 }  // namespace save_detail
 }  // namespace viewer

@@ -3,9 +3,15 @@
 // preview of an EPS file). Every check is made by reading before the one write, so a file
 // that is refused is left exactly as it was; a file that is no picture of the shown
 // picture's format is refused like one whose palette has another size.
+//
+// A file that existed before is never written where it lies: an error, a full disk or the
+// program being ended half-way would leave it torn. Its bytes are copied to a temporary
+// file beside it, the palette goes into the copy, and the finished copy, committed to the
+// disk, takes its place (the old file staying until then).
 #include <algorithm>
 #include <array>
 
+#include "shared/files/replace.h"
 #include "viewer/core/timing.h"
 #include "viewer/core/viewer.h"
 #include "viewer/decoders/decoders.h"
@@ -124,6 +130,23 @@ PaletteWrite write_tiff(Viewer& v, Destination& d) {
   return d.write(std::span(map).first(6 * entries)) ? PaletteWrite::Written : PaletteWrite::FileError;
 }
 
+// The temporary copy of an existing destination (open as `original`) that takes the
+// palette in its stead.
+PaletteWrite copy_for_replacing(Viewer& v, uint16_t original) {
+  SaveState& s = v.palette.save;
+  uint32_t size = 0;
+  uint32_t start = 0;
+  if (!v.m.dos.seek(original, 2, 0, size).ok() || !v.m.dos.seek(original, 0, 0, start).ok())
+    return PaletteWrite::FileError;
+  const pc::FreeSpace space = v.m.dos.free_space(s.drive);
+  if (space.sectors_per_cluster == 0xFFFF ||
+      uint64_t{space.sectors_per_cluster} * space.free_clusters * space.bytes_per_sector < size)
+    return PaletteWrite::NoRoom;
+  if (!create_temporary_copy(v)) return PaletteWrite::NotPlaced;
+  if (copy_blocks(v, original, s.copy_handle, size, nullptr) != CopyEnd::Done) return PaletteWrite::FileError;
+  return PaletteWrite::Written;
+}
+
 }  // namespace
 
 PaletteWrite write_palette(Viewer& v) {
@@ -134,6 +157,7 @@ PaletteWrite write_palette(Viewer& v) {
     s.converted = true;
   }
 
+  // Opened for writing even when it is only copied: a read-only file is refused here.
   const pc::DosResult opened = v.m.dos.open(s.write_path, 2);
   if (!opened.ok()) {
     toolkit(v).close_box();
@@ -144,8 +168,19 @@ PaletteWrite write_palette(Viewer& v) {
     cursor_back(v);
     return PaletteWrite::ReadOnly;
   }
-  s.copy_handle = opened.ax;
-  Destination d{v, opened.ax};
+  const bool replacing = !s.copy_made;
+  if (replacing) {
+    const PaletteWrite copied = copy_for_replacing(v, opened.ax);
+    v.m.dos.close(opened.ax);
+    if (copied != PaletteWrite::Written) {
+      close_handle(v, s.copy_handle);
+      toolkit(v).close_box();
+      return copied;
+    }
+  } else {
+    s.copy_handle = opened.ax;
+  }
+  Destination d{v, s.copy_handle};
   PaletteWrite result = PaletteWrite::Written;
   if (v.decoders.tiff.shown)
     result = write_tiff(v, d);
@@ -161,17 +196,26 @@ PaletteWrite write_palette(Viewer& v) {
 
   wait_seconds(v, 2);
   // On the disk before the copy takes its name.
-  v.m.dos.commit(s.copy_handle);
+  const bool committed = v.m.dos.commit(s.copy_handle).ok();
   close_handle(v, s.copy_handle);
-  // The copy is complete: only now does it take the name asked for. A name that has
-  // appeared meanwhile is never replaced.
-  if (s.copy_made) {
-    if (!v.m.dos.rename(s.copy_path, s.destination).ok()) {
+  if (!committed) {
+    toolkit(v).close_box();
+    return PaletteWrite::NotPlaced;
+  }
+  if (replacing) {
+    // The old file goes only once the new one has its name (and its host name, letter
+    // case included).
+    if (!files::put_file_in_place(v.m, s.copy_path, s.destination, false, &s.kept_as).ok()) {
       toolkit(v).close_box();
       return PaletteWrite::NotPlaced;
     }
-    s.copy_made = false;
+  } else if (!v.m.dos.rename(s.copy_path, s.destination).ok()) {
+    // The copy is complete: only now does it take the name asked for. A name that has
+    // appeared meanwhile is never replaced.
+    toolkit(v).close_box();
+    return PaletteWrite::NotPlaced;
   }
+  s.copy_made = false;
   flush_keyboard(v);
   toolkit(v).close_box();
   show_box(v, 9, 23, {" Copy completed successfully ", " ", "        Press any key"});

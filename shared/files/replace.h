@@ -1,12 +1,13 @@
 #pragma once
-// Putting a finished temporary file in place of the file it replaces, so that the old file
-// is never gone before the new one has its name and is on the disk.
+// Writing a file whole or not at all, in both programs: a temporary file made with "create
+// new" under a free name beside the destination, then put in place of the file it replaces,
+// so that the old file is never gone before the new one has its name and is on the disk.
 #include <string>
 #include <string_view>
 
 #include "platform/machine.h"
 
-namespace manager::fileops {
+namespace files {
 
 // Gives `temporary` (a complete, closed file in the destination's directory) the name
 // `destination`. The temporary file is committed to the disk first (DOS 68h). An existing
@@ -30,10 +31,15 @@ pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std:
 // Commits a closed file to the disk (opens it, DOS 68h, closes it).
 pc::DosResult commit_file(pc::Machine& m, std::string_view path);
 
-// Creates a new file beside `destination` under the first free name that `name_for(n)`
-// gives for n = 0, 1, ... (DOS 5Bh, "create new", so no file of the user's is ever
-// truncated or taken over). The handle, with `path` set; the DOS error otherwise.
+// The folder part of a DOS path, with its "\" or drive colon ("" for a bare name).
+std::string folder_of(std::string_view path);
+
+// Creates a new file beside `destination` (in the folder its path names, or the current
+// one) under the first free name that `name_for(n)` gives for n = 0, 1, ... tries - 1
+// (DOS 5Bh, "create new", so no file of the user's is ever truncated or taken over). The
+// handle in AX, with `path` set; the DOS error otherwise (access denied when every name is
+// taken).
 pc::DosResult create_temporary(pc::Machine& m, std::string_view destination,
                                std::string (*name_for)(unsigned n), unsigned tries, std::string& path);
 
-}  // namespace manager::fileops
+}  // namespace files

@@ -1,11 +1,9 @@
-#include "manager/fileops/replace.h"
+#include "shared/files/replace.h"
 
 #include <array>
 #include <cstdio>
 
-#include "manager/core/dos_files.h"
-
-namespace manager::fileops {
+namespace files {
 
 namespace {
 
@@ -31,6 +29,11 @@ std::string move_aside(pc::Machine& m, std::string_view from, const std::string&
 }
 
 }  // namespace
+
+std::string folder_of(std::string_view path) {
+  const std::size_t cut = path.find_last_of(":\\");
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
 
 pc::DosResult commit_file(pc::Machine& m, std::string_view path) {
   const pc::DosResult opened = m.dos.open(path, 0);
@@ -93,4 +96,4 @@ pc::DosResult put_file_in_place(pc::Machine& m, std::string_view temporary, std:
   return placed;
 }
 
-}  // namespace manager::fileops
+}  // namespace files
