@@ -172,6 +172,10 @@ async function main() {
     const picked = path.join(scratch, 'picked-up-rings.gif');
     fs.copyFileSync(path.join(c, 'pictures', 'rings.gif'), picked);
     const ref = headlessShot([picked], 'picked', scratch);
+    // A key (Shift alone: nothing for tam) lets the page start its sound, as a person's
+    // first key would.
+    await page.send('Runtime.evaluate', { expression: "document.getElementById('screen').focus()" });
+    await page.press({ code: 'ShiftLeft', key: 'Shift', keyCode: 16 });
     // With pixoram chosen on the page, a picture added is shown at once.
     await page.eval("document.querySelector('input[value=pixoram]').click()");
     const doc = await page.send('DOM.getDocument');
@@ -181,6 +185,23 @@ async function main() {
     check(true, 'a picture given to the file picker is shown as the headless run shows it');
     const listed = await filesPanel(page);
     check(listed.includes('C:\\picked-up-rings.gif'), 'the picked picture is on drive C: (' + listed.join(' ') + ')');
+    // The viewer beeps as it shows a picture: the speaker sounds through Web Audio, which the
+    // keys typed before have let the page start.
+    const sound = await page.eval(`({ tones: Module.pt.tonesPlayed, audio: !!Module.pt.audio, state: Module.pt.audio && Module.pt.audio.ctx.state })`);
+    check(sound.tones > 0 && sound.audio, 'the speaker plays through Web Audio (' + JSON.stringify(sound) + ')');
+
+    // Remove in the Files panel asks first; declined, the file stays; accepted, it goes.
+    for (const accept of [false, true]) {
+      const asked = page.waitEvent('Page.javascriptDialogOpening', 10000);
+      await page.eval(`(() => { const row = Array.from(document.querySelectorAll('#file-list tr')).find((r) => r.dataset.path === 'C:\\\\picked-up-rings.gif');
+        setTimeout(() => row.querySelector('button:last-child').click(), 0); return true; })()`);
+      const dialog = await asked;
+      await page.send('Page.handleJavaScriptDialog', { accept });
+      await new Promise((r) => setTimeout(r, 300));
+      const still = (await filesPanel(page)).includes('C:\\picked-up-rings.gif');
+      check(/Remove C:\\picked-up-rings\.gif/.test(dialog.message) && still === !accept,
+            'Remove asks "' + dialog.message + '" and ' + (accept ? 'removes the file when told' : 'keeps the file when declined'));
+    }
 
     // The Screenshot button downloads the screen as a PNG at the size the page shows it.
     const downloads = path.join(scratch, 'downloads');
@@ -210,6 +231,24 @@ async function main() {
     const pubOut = path.join(scratch, 'published');
     execFileSync('node', [path.join(__dirname, '..', '..', 'scripts', 'publish_show.js'), '--c', pubC,
                           '--site', site, path.join(pubC, 'pics', 'SHOW.BAT'), pubOut], { stdio: 'pipe' });
+    // What cannot be published is said, and nothing is written: a picture that is not
+    // there, an OUTDIR that is not empty.
+    const publish = (batchFile, out) => {
+      try {
+        execFileSync('node', [path.join(__dirname, '..', '..', 'scripts', 'publish_show.js'), '--c', pubC,
+                              '--site', site, batchFile, out], { stdio: 'pipe' });
+        return { status: 0, err: '' };
+      } catch (e) {
+        return { status: e.status, err: String(e.stderr) };
+      }
+    };
+    fs.writeFileSync(path.join(pubC, 'pics', 'BAD.BAT'), 'PIXORAM C:\\PICS\\GONE.GIF\r\n');
+    const gone = publish(path.join(pubC, 'pics', 'BAD.BAT'), path.join(scratch, 'bad-out'));
+    check(gone.status === 2 && /line 1: no file GONE\.GIF/.test(gone.err) && !fs.existsSync(path.join(scratch, 'bad-out')),
+          'a batch naming a missing picture is not published (' + gone.err.trim().split('\n').pop().trim() + ')');
+    const full = publish(path.join(pubC, 'pics', 'SHOW.BAT'), pubOut);
+    check(full.status === 2 && /not empty/.test(full.err), 'a folder that is not empty is not published into (' + full.err.trim() + ')');
+
     const pubServer = await serve(pubOut, 0);
     try {
       await page.goto('http://127.0.0.1:' + pubServer.address().port + '/index.html?batch=PICS/SHOW.BAT&trace');

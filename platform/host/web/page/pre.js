@@ -75,9 +75,11 @@ pt.present = function (ptr, w, h) {
 
 // The speaker: a square wave, once the page may play sound (after the user's first key or
 // click, as browsers require).
+pt.tonesPlayed = 0;
 pt.tone = function (on, hz) {
   pt.toneOn = !!on;
   pt.toneHz = hz;
+  if (on) ++pt.tonesPlayed;
   const a = pt.audio;
   if (!a) return;
   const t = a.ctx.currentTime;
