@@ -1,6 +1,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -81,9 +82,18 @@ uint32_t FolderNames::add(std::string_view host) {
   // At most half the slots are used, so a probe ends soon.
   if ((records_.size() + 1) * 2 > slots_.size()) grow();
   const auto id = static_cast<uint32_t>(records_.size());
-  records_.push_back(Record{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(host.size()), {}});
-  text_.append(host);
-  text_.push_back('\0');
+  // A name never straddles two blocks (the host's names are far shorter than one).
+  const size_t size = std::min<size_t>(host.size(), kBlock - 1);
+  if (used_ + size + 1 > kBlock) {
+    blocks_.push_back(std::make_unique<char[]>(kBlock));
+    used_ = 0;
+  }
+  char* out = blocks_.back().get() + used_;
+  std::memcpy(out, host.data(), size);
+  out[size] = '\0';
+  records_.push_back(Record{static_cast<uint32_t>((blocks_.size() - 1) * kBlock + used_),
+                            static_cast<uint16_t>(size), {}});
+  used_ += static_cast<uint32_t>(size + 1);
   const size_t mask = slots_.size() - 1;
   size_t at = std::hash<std::string_view>{}(host) & mask;
   while (slots_[at] != 0) at = (at + 1) & mask;

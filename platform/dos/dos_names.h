@@ -3,6 +3,8 @@
 // the 11-character FCB form and DOS's wildcard match on it. Pure functions, no machine.
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,20 +59,29 @@ class FolderNames {
   uint32_t find(std::string_view host) const;
   // The name's number, added when new.
   uint32_t add(std::string_view host);
-  std::string_view host(uint32_t id) const { return {text_.data() + records_[id].at, records_[id].size}; }
-  const char* host_c_str(uint32_t id) const { return text_.data() + records_[id].at; }
+  std::string_view host(uint32_t id) const { return {host_c_str(id), records_[id].size}; }
+  const char* host_c_str(uint32_t id) const {
+    const uint32_t at = records_[id].at;
+    return blocks_[at / kBlock].get() + at % kBlock;
+  }
   std::string_view alias(uint32_t id) const { return records_[id].alias.view(); }
   void set_alias(uint32_t id, std::string_view alias) { records_[id].alias = ShortName(alias); }
   uint32_t size() const { return static_cast<uint32_t>(records_.size()); }
 
  private:
   struct Record {
-    uint32_t at = 0, size = 0;
+    uint32_t at = 0;    // block number * kBlock + offset in the block
+    uint16_t size = 0;  // host names are at most 255 bytes
     ShortName alias;
   };
   void grow();
-  std::string text_;
-  std::vector<Record> records_;
+  // The names lie in blocks that never move or grow, and the records in a deque: a folder
+  // of many names is never copied to a larger buffer (which would need both at once) and
+  // keeps no spare capacity beyond its last block.
+  static constexpr uint32_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  uint32_t used_ = kBlock;  // bytes used in the last block
+  std::deque<Record> records_;
   std::vector<uint32_t> slots_;  // record number + 1; 0 is a free slot
 };
 
