@@ -231,6 +231,24 @@ async function main() {
     const pubOut = path.join(scratch, 'published');
     execFileSync('node', [path.join(__dirname, '..', '..', 'scripts', 'publish_show.js'), '--c', pubC,
                           '--site', site, path.join(pubC, 'pics', 'SHOW.BAT'), pubOut], { stdio: 'pipe' });
+    // What cannot be published is said, and nothing is written: a picture that is not
+    // there, an OUTDIR that is not empty.
+    const publish = (batchFile, out) => {
+      try {
+        execFileSync('node', [path.join(__dirname, '..', '..', 'scripts', 'publish_show.js'), '--c', pubC,
+                              '--site', site, batchFile, out], { stdio: 'pipe' });
+        return { status: 0, err: '' };
+      } catch (e) {
+        return { status: e.status, err: String(e.stderr) };
+      }
+    };
+    fs.writeFileSync(path.join(pubC, 'pics', 'BAD.BAT'), 'PIXORAM C:\\PICS\\GONE.GIF\r\n');
+    const gone = publish(path.join(pubC, 'pics', 'BAD.BAT'), path.join(scratch, 'bad-out'));
+    check(gone.status === 2 && /line 1: no file GONE\.GIF/.test(gone.err) && !fs.existsSync(path.join(scratch, 'bad-out')),
+          'a batch naming a missing picture is not published (' + gone.err.trim().split('\n').pop().trim() + ')');
+    const full = publish(path.join(pubC, 'pics', 'SHOW.BAT'), pubOut);
+    check(full.status === 2 && /not empty/.test(full.err), 'a folder that is not empty is not published into (' + full.err.trim() + ')');
+
     const pubServer = await serve(pubOut, 0);
     try {
       await page.goto('http://127.0.0.1:' + pubServer.address().port + '/index.html?batch=PICS/SHOW.BAT&trace');
