@@ -40,16 +40,19 @@ std::optional<std::string> kept_host_name(const Dos::State& s, const std::string
   key += root;
   if (auto it = s.listings.find(key); it != s.listings.end()) {
     const Listing& l = it->second;
-    auto at = std::lower_bound(l.by_dos_name.begin(), l.by_dos_name.end(), dos_name,
-                               [&](uint32_t i, const std::string& n) { return l.names[i].dos_name < n; });
-    if (at != l.by_dos_name.end() && l.names[*at].dos_name == dos_name &&
+    auto at = std::lower_bound(
+        l.by_dos_name.begin(), l.by_dos_name.end(), std::string_view(dos_name),
+        [&](uint32_t i, std::string_view n) { return l.names[i].dos_name.view() < n; });
+    if (at != l.by_dos_name.end() && l.names[*at].dos_name.view() == dos_name &&
         l.names[*at].seen != Seen::Hidden)
-      return l.names[*at].host_name;
+      return std::string(l.host_name(l.names[*at]));
     return std::nullopt;
   }
-  if (auto folder = s.aliases.find(host_dir); folder != s.aliases.end())
-    for (const auto& [host_name, alias] : folder->second)
-      if (alias == dos_name) return host_name;
+  if (auto folder = s.aliases.find(host_dir); folder != s.aliases.end()) {
+    const dosname::FolderNames& names = folder->second;
+    for (uint32_t id = 0; id < names.size(); ++id)
+      if (names.alias(id) == dos_name) return std::string(names.host(id));
+  }
   return std::nullopt;
 }
 
