@@ -69,7 +69,7 @@ uint32_t FolderNames::find(std::string_view host) const {
 void FolderNames::grow() {
   std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
   const size_t mask = slots.size() - 1;
-  for (uint32_t id = 0; id < records_.size(); ++id) {
+  for (uint32_t id = 0; id < count_; ++id) {
     size_t at = std::hash<std::string_view>{}(host(id)) & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = id + 1;
@@ -80,8 +80,8 @@ void FolderNames::grow() {
 uint32_t FolderNames::add(std::string_view host) {
   if (const uint32_t id = find(host); id != npos) return id;
   // At most half the slots are used, so a probe ends soon.
-  if ((records_.size() + 1) * 2 > slots_.size()) grow();
-  const auto id = static_cast<uint32_t>(records_.size());
+  if ((size_t{count_} + 1) * 2 > slots_.size()) grow();
+  const uint32_t id = count_;
   // A name never straddles two blocks (the host's names are far shorter than one).
   const size_t size = std::min<size_t>(host.size(), kBlock - 1);
   if (used_ + size + 1 > kBlock) {
@@ -91,8 +91,10 @@ uint32_t FolderNames::add(std::string_view host) {
   char* out = blocks_.back().get() + used_;
   std::memcpy(out, host.data(), size);
   out[size] = '\0';
-  records_.push_back(Record{static_cast<uint32_t>((blocks_.size() - 1) * kBlock + used_),
-                            static_cast<uint16_t>(size), {}});
+  if (id % kRecordBlock == 0) records_.push_back(std::make_unique<Record[]>(kRecordBlock));
+  rec(id) = Record{static_cast<uint32_t>((blocks_.size() - 1) * kBlock + used_),
+                   static_cast<uint16_t>(size), {}};
+  ++count_;
   used_ += static_cast<uint32_t>(size + 1);
   const size_t mask = slots_.size() - 1;
   size_t at = std::hash<std::string_view>{}(host) & mask;

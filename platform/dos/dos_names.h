@@ -3,7 +3,6 @@
 // the 11-character FCB form and DOS's wildcard match on it. Pure functions, no machine.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,14 +58,14 @@ class FolderNames {
   uint32_t find(std::string_view host) const;
   // The name's number, added when new.
   uint32_t add(std::string_view host);
-  std::string_view host(uint32_t id) const { return {host_c_str(id), records_[id].size}; }
+  std::string_view host(uint32_t id) const { return {host_c_str(id), rec(id).size}; }
   const char* host_c_str(uint32_t id) const {
-    const uint32_t at = records_[id].at;
+    const uint32_t at = rec(id).at;
     return blocks_[at / kBlock].get() + at % kBlock;
   }
-  std::string_view alias(uint32_t id) const { return records_[id].alias.view(); }
-  void set_alias(uint32_t id, std::string_view alias) { records_[id].alias = ShortName(alias); }
-  uint32_t size() const { return static_cast<uint32_t>(records_.size()); }
+  std::string_view alias(uint32_t id) const { return rec(id).alias.view(); }
+  void set_alias(uint32_t id, std::string_view alias) { rec(id).alias = ShortName(alias); }
+  uint32_t size() const { return count_; }
 
  private:
   struct Record {
@@ -75,13 +74,17 @@ class FolderNames {
     ShortName alias;
   };
   void grow();
-  // The names lie in blocks that never move or grow, and the records in a deque: a folder
-  // of many names is never copied to a larger buffer (which would need both at once) and
-  // keeps no spare capacity beyond its last block.
+  // The names and the records lie in blocks that never move or grow: a folder of many
+  // names is never copied to a larger buffer (which would need both at once) and keeps no
+  // spare capacity beyond its last blocks.
   static constexpr uint32_t kBlock = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
   uint32_t used_ = kBlock;  // bytes used in the last block
-  std::deque<Record> records_;
+  static constexpr uint32_t kRecordBlock = 4096;
+  std::vector<std::unique_ptr<Record[]>> records_;
+  uint32_t count_ = 0;
+  Record& rec(uint32_t id) { return records_[id / kRecordBlock][id % kRecordBlock]; }
+  const Record& rec(uint32_t id) const { return records_[id / kRecordBlock][id % kRecordBlock]; }
   std::vector<uint32_t> slots_;  // record number + 1; 0 is a free slot
 };
 
