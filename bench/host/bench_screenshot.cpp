@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/commands.h"
 #include "bench/common/scratch.h"
 
 namespace {
@@ -107,39 +108,6 @@ bool write_tiff(const fs::path& p) {
   return ok;
 }
 
-// Best wall time of `runs` runs of a shell command; -1 when any run fails.
-double time_command(const std::string& cmd, int runs) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(cmd.c_str());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (rc != 0) {
-      std::fprintf(stderr, "failed (%d): %s\n", rc, cmd.c_str());
-      return -1;
-    }
-    best = std::min(best, s);
-  }
-  return best;
-}
-
-std::string in_quotes(const fs::path& p) { return "'" + p.string() + "'"; }
-
-std::string find_tool(std::initializer_list<const char*> names) {
-  const char* path = std::getenv("PATH");
-  for (const char* name : names) {
-    const std::string dirs = path ? path : "";
-    size_t at = 0;
-    while (at <= dirs.size()) {
-      const size_t end = std::min(dirs.find(':', at), dirs.size());
-      const fs::path candidate = fs::path(dirs.substr(at, end - at)) / name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-      at = end + 1;
-    }
-  }
-  return {};
-}
-
 // The size of the PNG libpng's simplified writer makes of the screen in `png` (level 6,
 // every filter tried), and that screen's size; 0 when the file cannot be read.
 size_t simplified_size(const fs::path& png, int& width, int& height) {
@@ -178,7 +146,7 @@ int main(int argc, char** argv) {
     std::printf("screenshot: could not write the test pictures\n");
     return 1;
   }
-  const std::string magick = find_tool({"magick", "convert"});
+  const std::string magick = bench::find_tool({"magick", "convert"});
   struct Row {
     const char* what;
     const char* picture;
@@ -192,12 +160,12 @@ int main(int argc, char** argv) {
     const fs::path shot = dir / "shot.png";
     fs::remove(shot);
     // No beep, one second on the screen (virtual time, so it costs nothing real).
-    const std::string ours = in_quotes(pixoram) + " --screenshot=" + in_quotes(shot) + " --drive C=" +
-                             in_quotes(dir) + " C:\\\\" + r.picture + " /x /t1 >/dev/null 2>&1";
-    const std::string theirs = in_quotes(magick) + " " + in_quotes(dir / r.picture) + " " +
-                               in_quotes(dir / "magick.png") + " >/dev/null 2>&1";
-    const double our_time = time_command(ours, runs);
-    const double their_time = magick.empty() ? -1 : time_command(theirs, runs);
+    const std::string ours = bench::quoted(pixoram) + " --screenshot=" + bench::quoted(shot) + " --drive C=" +
+                             bench::quoted(dir) + " C:\\\\" + r.picture + " /x /t1 >/dev/null 2>&1";
+    const std::string theirs = bench::quoted(magick) + " " + bench::quoted(dir / r.picture) + " " +
+                               bench::quoted(dir / "magick.png") + " >/dev/null 2>&1";
+    const double our_time = bench::time_command(ours, runs);
+    const double their_time = magick.empty() ? -1 : bench::time_command(theirs, runs);
     int width = 0, height = 0;
     const size_t before = our_time < 0 ? 0 : simplified_size(shot, width, height);
     std::error_code ec;

@@ -91,7 +91,7 @@ TEST(RecordGif, AStillPictureIsOneImageOfItsTime) {
 
 TEST(RecordGif, AFadeIsSixtyFourImagesOverItsTime) {
   // The viewer's fade-in: 64 steps, one a frame, each raising the palette by one unit; the
-  // brightest value (63) arrives at step 63, so the screens from the black one to the
+  // brightest value (63) arrives with the 63rd step, so the screens from the black one to the
   // full picture are 64 distinct images, and the 64th step shows the full picture again.
   Scratch s;
   s.write("A.GIF", make_gif(320, 200, 256));
@@ -116,7 +116,8 @@ TEST(RecordGif, AFadeIsSixtyFourImagesOverItsTime) {
   for (size_t i = begin - 1; i <= end; ++i) distinct.insert(movie.shown[i].screen.pixels);
   EXPECT_EQ(end - begin + 2, 64u) << "black, 62 steps, the full picture";
   EXPECT_EQ(distinct.size(), 64u);
-  // Step 1 to step 63 are 62 frames; with the 64th the fade's 64 frames take 0.91 s.
+  // From the first step to the 63rd are 62 frames; with the 64th the fade's 64 frames take
+  // 0.91 s.
   const int64_t steps_cs = movie.shown[end].start_cs - movie.shown[begin].start_cs;
   EXPECT_NEAR(static_cast<double>(steps_cs), 62 * 100.0 / 70, 1.0);
   EXPECT_NEAR(static_cast<double>(steps_cs) + 2 * 100.0 / 70, 91.4, 1.0);

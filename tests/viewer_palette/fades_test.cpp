@@ -39,7 +39,7 @@ TEST_F(Dac256Fade, FadeInRisesBrightestFirstAndArrivesTogetherThenWaitsOutTheSte
   ASSERT_EQ(seen.size(), 65u);
   for (int step = 0; step <= 64; ++step) {
     for (size_t i = 0; i < 768; ++i) {
-      // A value t starts at step 40 - t and arrives at step 40.
+      // A value t starts rising 40 - t steps in and arrives with the 40th.
       const int t = target[i];
       const int expected = std::clamp(step - (40 - t), 0, t);
       ASSERT_EQ(seen[static_cast<size_t>(step)][i], expected) << "step " << step << " value " << i;
