@@ -1,14 +1,44 @@
 // The input loop of the active box: cursor keys, selection, opening, the mouse over the list
 // and the scroll bar.
 #include <algorithm>
+#include <string>
 
 #include "manager/boxes/boxes.h"
 #include "manager/boxes/rows.h"
+#include "manager/core/dos_files.h"
 
 namespace manager {
 
 namespace {
 constexpr int kLast = kVisibleRows - 1;
+
+bool has_focus(const ManagerState& s, const FileBox& box) {
+  return s.focus.zone == (box.side == BoxSide::Left ? FocusZone::LeftBox : FocusZone::RightBox);
+}
+
+// Tells the host which host file the entry under the cursor stands for, for the title: a
+// box shows 8.3 names, and two long names (HOLIDA~1.TIF, HOLIDA~2.TIF) look alike there.
+// A drive, "..", or a blank row names nothing; where the machine cannot tell, the title
+// stays as it is. Nothing on the screen changes.
+void name_cursor_entry(ManagerState& s, const FileBox& box) {
+  const uint16_t r = box.current_row;
+  std::string path;
+  if (r >= 1 && r <= box.row_count && r < box.rows.size()) {
+    const FileEntry& e = box.rows[r];
+    const bool left = box.side == BoxSide::Left;
+    const bool drive_or_parent = e.bytes[2] == ':' || (e.bytes[1] == '.' && e.bytes[2] == '.');
+    if (!e.is_blank() && e.bytes[1] != 0 && !(left && drive_or_parent)) {
+      const std::string dir = left ? current_directory_path(s.m)
+                                   : (r < s.batch.size() ? s.batch[r].source : std::string());
+      if (!dir.empty()) path = join_path(dir, name_from_column(e.name_column()));
+    }
+  }
+  if (path.empty()) {
+    s.m.dos.tell_subject("");
+  } else if (auto host = s.m.dos.host_name_of(path)) {
+    s.m.dos.tell_subject(*host);
+  }
+}
 
 void after_move(ManagerState& s, FileBox& box, uint16_t old_top, int old_line) {
   const bool bar = !s.input().mouse.present;
@@ -21,6 +51,7 @@ void after_move(ManagerState& s, FileBox& box, uint16_t old_top, int old_line) {
   }
   update_thumb(s, box);
   if (box.side == BoxSide::Right) show_item_source(s);
+  if (has_focus(s, box)) name_cursor_entry(s, box);
 }
 
 void home(FileBox& box) {
@@ -135,6 +166,7 @@ BoxExit box_input(ManagerState& s, FileBox& box) {
   int paging = 0;  // -1 up, +1 down while the select button stays down on the track
   bool hold_select = false;
   if (box.side == BoxSide::Right) show_item_source(s);
+  name_cursor_entry(s, box);
   for (;;) {
     if (mouse) {
       const ui::MouseReading r = read_main_mouse(s);

@@ -263,6 +263,19 @@ class Dos {
   // Told the host path of every host file a program opens for reading (3Dh, access 0),
   // for a title that names the file behind what is shown.
   std::function<void(const std::string&)> opened_sink;
+  // The host name of the file or folder a DOS path names, for a title that tells two
+  // aliases apart: "" for a built-in program's file (no host file is behind it), nothing
+  // when the machine does not know it. Answered from the folder listings and aliases DOS
+  // keeps, so it reads no disk, raises no critical error and changes nothing a program
+  // sees afterwards; a folder DOS has not listed lately (or has forgotten since it wrote
+  // there) goes unanswered.
+  std::optional<std::string> host_name_of(std::string_view dos_path);
+  // Told what a program's screen is about now, by a host name ("" for nothing in
+  // particular), for the window's title; a program calls tell_subject.
+  std::function<void(const std::string&)> subject_sink;
+  void tell_subject(const std::string& host_name) {
+    if (subject_sink) subject_sink(host_name);
+  }
 
   // The rule that tells a host path from DOS text on a host command line (see
   // host_path_rule() for the wording shown by --help).

@@ -321,31 +321,47 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
   const int64_t span = stamped && dir_st.st_mtim.tv_nsec == 0 ? int64_t{2000000000} : 0;
   l.racy = !stamped || l.mtime_ns + span >= nanoseconds(now) ||
            l.ctime_ns + span >= nanoseconds(now);
-  std::vector<std::string> names;
+  // Each name read goes straight into the folder's name store, which keeps it once for the
+  // session; the listing itself holds only numbers into it.
+  dosname::FolderNames& store = s.aliases[host_dir];
+  l.store = &store;
+  std::vector<uint32_t> ids;
   if (DIR* dir = ::opendir(host_dir.c_str())) {
     // Names whose type the folder already gives as a file or a folder are shown without
     // a look at each: only links (and file systems that leave the type out) need one.
-    std::vector<std::pair<std::string, bool>> raw;  // name, shown for certain
+    std::vector<bool> certain;  // by name number: shown for certain
     while (dirent* de = ::readdir(dir)) {
       const char* n = de->d_name;
       if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
-      raw.emplace_back(n, de->d_type == DT_REG || de->d_type == DT_DIR);
+      const uint32_t id = store.add(n);
+      if (certain.size() <= id) certain.resize(store.size(), false);
+      certain[id] = de->d_type == DT_REG || de->d_type == DT_DIR;
+      ids.push_back(id);
     }
     ::closedir(dir);
-    std::sort(raw.begin(), raw.end());
+    std::sort(ids.begin(), ids.end(),
+              [&](uint32_t a, uint32_t b) { return store.host(a) < store.host(b); });
     struct stat st;
-    for (auto& [n, shown] : raw)
-      if (shown || shown_status(host_dir + "/" + n, root, st)) names.push_back(std::move(n));
+    size_t kept = 0;
+    for (uint32_t id : ids)
+      if (certain[id] || shown_status(host_dir + "/" + std::string(store.host(id)), root, st))
+        ids[kept++] = id;
+    ids.resize(kept);
+    ids.shrink_to_fit();
   }
-  auto dos_names = dosname::assign_names(names, s.aliases[host_dir]);
-  l.names.reserve(names.size());
-  l.by_dos_name.resize(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
+  const auto dos_names = dosname::assign_names(ids, store);
+  l.names.reserve(ids.size());
+  l.by_dos_name.resize(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
     l.by_dos_name[i] = static_cast<uint32_t>(i);
-    l.names.push_back(ListedName{std::move(names[i]), std::move(dos_names[i])});
+    ListedName n;
+    n.host = ids[i];
+    n.dos_name = dos_names[i];
+    l.names.push_back(n);
   }
-  std::stable_sort(l.by_dos_name.begin(), l.by_dos_name.end(),
-                   [&](uint32_t a, uint32_t b) { return l.names[a].dos_name < l.names[b].dos_name; });
+  std::stable_sort(l.by_dos_name.begin(), l.by_dos_name.end(), [&](uint32_t a, uint32_t b) {
+    return l.names[a].dos_name.view() < l.names[b].dos_name.view();
+  });
   l.last_use = ++s.listing_uses;
   while (s.listings.size() >= kKeptListings) {
     auto oldest = s.listings.begin();
@@ -361,16 +377,19 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
 // An entry as it is: the listing gives the names, the host the rest, read once per listing.
 // Without `build`, only whether it is shown (its status then stands in `n`).
 std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
-                                  const std::string& root, ListedName& n, bool build = true,
-                                  int dir_fd = -1) {
+                                  const std::string& root, const Listing& l, ListedName& n,
+                                  bool build = true, int dir_fd = -1) {
   if (n.seen == Seen::NotYet) {
-    const std::string full = host_dir + "/" + n.host_name;
+    const std::string_view host_name = l.host_name(n);
+    std::string full = host_dir;
+    full += '/';
+    full += host_name;
     struct stat st;
     n.seen = Seen::Hidden;
-    if (shown_status(full, root, st, dir_fd, n.host_name.c_str())) {
+    if (shown_status(full, root, st, dir_fd, l.store->host_c_str(n.host))) {
       n.seen = Seen::Shown;
       n.directory = S_ISDIR(st.st_mode);
-      n.attributes = host_attributes(s, full, n.directory, n.host_name[0] == '.');
+      n.attributes = host_attributes(s, full, n.directory, host_name[0] == '.');
       // Read-only follows the host's write permission for the file's owner (also when
       // running as root, where access() would always say yes).
       if (!n.directory && !(st.st_mode & S_IWUSR)) n.attributes |= 0x01;
@@ -381,8 +400,8 @@ std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
   if (n.seen != Seen::Shown) return std::nullopt;
   if (!build) return DirEntry{};
   DirEntry e;
-  e.dos_name = n.dos_name;
-  e.host_name = n.host_name;
+  e.dos_name = n.dos_name.view();
+  e.host_name = l.host_name(n);
   e.directory = n.directory;
   e.attributes = n.attributes;
   e.date = n.date;
@@ -426,7 +445,7 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
                      const std::function<void(const EntryRef&)>& visit) {
   const std::string root = root_of(m, s, dos_dir);
   Listing& l = current_listing(s, host_dir, root);
-  auto wanted = [&](const std::string& dos_name) {
+  auto wanted = [&](std::string_view dos_name) {
     return fcb_pattern.empty() || dosname::fcb_match(fcb_pattern, dosname::fcb_name(dos_name));
   };
   // Built-in programs installed in this directory show as files, among the host's names
@@ -454,7 +473,7 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
     }
   } folder;
   size_t next_builtin = 0;
-  auto builtins_up_to = [&](const std::string* host_name) {
+  auto builtins_up_to = [&](const std::string_view* host_name) {
     for (; next_builtin < builtins.size() && (!host_name || builtins[next_builtin].key <= *host_name);
          ++next_builtin) {
       const DirEntry e = builtin_entry(builtins[next_builtin].name);
@@ -462,13 +481,15 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
     }
   };
   for (auto& n : l.names) {
-    if (!wanted(n.dos_name)) continue;
+    const std::string_view dos_name = n.dos_name.view();
+    if (!wanted(dos_name)) continue;
     if (n.seen == Seen::NotYet && folder.fd < 0)
       folder.fd = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (!entry_now(s, host_dir, root, n, false, folder.fd)) continue;
-    if (std::find(hiding.begin(), hiding.end(), n.dos_name) != hiding.end()) continue;
-    builtins_up_to(&n.host_name);
-    visit(EntryRef{n.dos_name, &n.host_name, n.directory, n.attributes, n.time, n.date, n.size});
+    if (!entry_now(s, host_dir, root, l, n, false, folder.fd)) continue;
+    if (std::find(hiding.begin(), hiding.end(), dos_name) != hiding.end()) continue;
+    const std::string_view host_name = l.host_name(n);
+    builtins_up_to(&host_name);
+    visit(EntryRef{dos_name, &host_name, n.directory, n.attributes, n.time, n.date, n.size});
   }
   builtins_up_to(nullptr);
 }
@@ -496,10 +517,11 @@ std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::strin
   if (s.programs.count(program_prefix(dos_dir) + dos_name)) return builtin_entry(dos_name);
   const std::string root = root_of(m, s, dos_dir);
   Listing& l = current_listing(s, host_dir, root);
-  auto it = std::lower_bound(l.by_dos_name.begin(), l.by_dos_name.end(), dos_name,
-                             [&](uint32_t i, const std::string& n) { return l.names[i].dos_name < n; });
-  if (it == l.by_dos_name.end() || l.names[*it].dos_name != dos_name) return std::nullopt;
-  return entry_now(s, host_dir, root, l.names[*it]);
+  auto it = std::lower_bound(
+      l.by_dos_name.begin(), l.by_dos_name.end(), std::string_view(dos_name),
+      [&](uint32_t i, std::string_view n) { return l.names[i].dos_name.view() < n; });
+  if (it == l.by_dos_name.end() || l.names[*it].dos_name.view() != dos_name) return std::nullopt;
+  return entry_now(s, host_dir, root, l, l.names[*it]);
 }
 
 uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
@@ -597,9 +619,9 @@ std::optional<DosPath> dos_path_below(Dos::State& s, uint8_t drive, const std::s
     // The kept listing names the folder's entries without a look at each file.
     const Listing& l = current_listing(s, host, root);
     auto it = std::find_if(l.names.begin(), l.names.end(),
-                           [&](const ListedName& n) { return n.host_name == component; });
+                           [&](const ListedName& n) { return l.host_name(n) == component; });
     if (it == l.names.end()) return std::nullopt;
-    out.parts.push_back(it->dos_name);
+    out.parts.emplace_back(it->dos_name.view());
     host += "/" + component;
   }
   return out;

@@ -30,7 +30,50 @@ std::string expand_home(std::string_view word) {
   return std::string(word);
 }
 
+// The host name behind one DOS name of a host folder, from what DOS keeps of the folder:
+// its listing while it is kept, else the aliases it handed out there (which outlive the
+// listing). Nothing is read from the folder itself.
+std::optional<std::string> kept_host_name(const Dos::State& s, const std::string& host_dir,
+                                          const std::string& root, const std::string& dos_name) {
+  std::string key = host_dir;
+  key += '\0';
+  key += root;
+  if (auto it = s.listings.find(key); it != s.listings.end()) {
+    const Listing& l = it->second;
+    auto at = std::lower_bound(
+        l.by_dos_name.begin(), l.by_dos_name.end(), std::string_view(dos_name),
+        [&](uint32_t i, std::string_view n) { return l.names[i].dos_name.view() < n; });
+    if (at != l.by_dos_name.end() && l.names[*at].dos_name.view() == dos_name &&
+        l.names[*at].seen != Seen::Hidden)
+      return std::string(l.host_name(l.names[*at]));
+    return std::nullopt;
+  }
+  if (auto folder = s.aliases.find(host_dir); folder != s.aliases.end()) {
+    const dosname::FolderNames& names = folder->second;
+    for (uint32_t id = 0; id < names.size(); ++id)
+      if (names.alias(id) == dos_name) return std::string(names.host(id));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> Dos::host_name_of(std::string_view dos_path) {
+  uint16_t error = 0;
+  const auto p = parse_path(m_, *s_, dos_path, false, error);
+  if (!p || p->parts.empty()) return std::nullopt;
+  if (s_->programs.count(p->text())) return std::string();
+  const std::string root = drive_root(m_, *s_, p->drive);
+  if (root.empty()) return std::nullopt;
+  std::string host = root;
+  std::optional<std::string> name;
+  for (const auto& part : p->parts) {
+    name = kept_host_name(*s_, host, root, part);
+    if (!name) return std::nullopt;
+    host += "/" + *name;
+  }
+  return name;
+}
 
 bool Dos::is_host_path(std::string_view word) {
   if (word.empty()) return false;

@@ -99,8 +99,8 @@ std::vector<DirEntry> list_directory(Machine& m, Dos::State& s, const std::strin
 // The same entries one by one, without a host name copied or a list built: `host_name` is
 // null for a built-in program's file.
 struct EntryRef {
-  const std::string& dos_name;
-  const std::string* host_name;
+  std::string_view dos_name;
+  const std::string_view* host_name;  // null for a built-in program's file
   bool directory;
   uint8_t attributes;
   uint16_t time, date;

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +15,14 @@ std::string usable(std::string_view s) {
   for (char c : s)
     if (valid_char(c)) out.push_back(to_upper(c));
   return out;
+}
+
+// Whether `dos` is the upper-case form of `host`: such a name is shown as it is.
+bool same_upper(std::string_view dos, std::string_view host) {
+  if (dos.size() != host.size()) return false;
+  for (size_t i = 0; i < dos.size(); ++i)
+    if (dos[i] != to_upper(host[i])) return false;
+  return true;
 }
 
 }  // namespace
@@ -47,34 +56,79 @@ std::optional<std::string> as_83(std::string_view host_name) {
   return to_upper(host_name);
 }
 
-std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
-  std::unordered_map<std::string, std::string> none;
-  return assign_names(sorted_host_names, none);
+uint32_t FolderNames::find(std::string_view host) const {
+  if (slots_.empty()) return npos;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = std::hash<std::string_view>{}(host) & mask;; at = (at + 1) & mask) {
+    const uint32_t slot = slots_[at];
+    if (slot == 0) return npos;
+    if (this->host(slot - 1) == host) return slot - 1;
+  }
 }
 
-std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
-                                      std::unordered_map<std::string, std::string>& remembered) {
-  std::vector<std::string> names(sorted_host_names.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(sorted_host_names.size() * 2 + remembered.size());
+void FolderNames::grow() {
+  std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  for (uint32_t id = 0; id < count_; ++id) {
+    size_t at = std::hash<std::string_view>{}(host(id)) & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = id + 1;
+  }
+  slots_ = std::move(slots);
+}
+
+uint32_t FolderNames::add(std::string_view host) {
+  if (const uint32_t id = find(host); id != npos) return id;
+  // At most half the slots are used, so a probe ends soon.
+  if ((size_t{count_} + 1) * 2 > slots_.size()) grow();
+  const uint32_t id = count_;
+  // A name never straddles two blocks (the host's names are far shorter than one).
+  const size_t size = std::min<size_t>(host.size(), kBlock - 1);
+  if (used_ + size + 1 > kBlock) {
+    blocks_.push_back(std::make_unique<char[]>(kBlock));
+    used_ = 0;
+  }
+  char* out = blocks_.back().get() + used_;
+  std::memcpy(out, host.data(), size);
+  out[size] = '\0';
+  if (id % kRecordBlock == 0) records_.push_back(std::make_unique<Record[]>(kRecordBlock));
+  rec(id) = Record{static_cast<uint32_t>((blocks_.size() - 1) * kBlock + used_),
+                   static_cast<uint16_t>(size), {}};
+  ++count_;
+  used_ += static_cast<uint32_t>(size + 1);
+  const size_t mask = slots_.size() - 1;
+  size_t at = std::hash<std::string_view>{}(host) & mask;
+  while (slots_[at] != 0) at = (at + 1) & mask;
+  slots_[at] = id + 1;
+  return id;
+}
+
+std::vector<ShortName> assign_names(const std::vector<uint32_t>& sorted_ids, FolderNames& store) {
+  const size_t count = sorted_ids.size();
+  std::vector<ShortName> names(count);
+  // Views into `names` (sized once, never moved) and into the store's aliases (no name is
+  // added here), so the set of taken names copies none.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(count + store.size());
   // The aliases handed out before go first, to the names that still hold them: an alias
   // in use keeps naming its file even when a name that really is 8.3 would now be free
   // to take it, or a program working through a listing would act on another file than
   // the one it chose. The aliases of names that went stay taken.
-  if (!remembered.empty()) {
-    for (size_t i = 0; i < sorted_host_names.size(); ++i) {
-      auto it = remembered.find(sorted_host_names[i]);
-      if (it != remembered.end() && taken.insert(it->second).second) names[i] = it->second;
-    }
-    std::unordered_set<std::string> present(sorted_host_names.begin(), sorted_host_names.end());
-    for (const auto& [host, alias] : remembered)
-      if (!present.contains(host)) taken.insert(alias);
+  std::vector<bool> present(store.size(), false);
+  for (size_t i = 0; i < count; ++i) {
+    present[sorted_ids[i]] = true;
+    const std::string_view alias = store.alias(sorted_ids[i]);
+    if (!alias.empty() && taken.insert(alias).second) names[i] = ShortName(alias);
   }
+  for (uint32_t id = 0; id < store.size(); ++id)
+    if (!present[id] && !store.alias(id).empty()) taken.insert(store.alias(id));
   // Then the genuine 8.3 names, so that no new alias can take a name a file really has.
-  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     if (!names[i].empty()) continue;
-    auto n = as_83(sorted_host_names[i]);
-    if (n && taken.insert(*n).second) names[i] = *n;
+    auto n = as_83(store.host(sorted_ids[i]));
+    if (!n) continue;
+    names[i] = ShortName(*n);
+    if (!taken.insert(names[i].view()).second) names[i] = ShortName();
   }
   // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
   // extension, and the prefix depends only on how many digits N has, so for each prefix and
@@ -82,9 +136,10 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
   // thousands of names sharing their first six characters is numbered in one pass instead
   // of trying 1, 2, 3 ... again for every name.
   std::unordered_map<std::string, unsigned> next_number;
-  for (size_t i = 0; i < sorted_host_names.size(); ++i) {
+  std::string candidate;
+  for (size_t i = 0; i < count; ++i) {
     if (!names[i].empty()) continue;
-    std::string_view h = sorted_host_names[i];
+    std::string_view h = store.host(sorted_ids[i]);
     while (!h.empty() && h.front() == '.') h.remove_prefix(1);  // dot files
     const size_t dot = h.rfind('.');
     std::string stem = usable(dot == std::string_view::npos ? h : h.substr(0, dot));
@@ -99,17 +154,41 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
       unsigned& next = next_number[prefix + '~' + suffix + static_cast<char>('0' + digits)];
       if (next < first) next = first;
       for (; next < first * 10; ++next) {
-        std::string candidate = prefix + '~' + std::to_string(next) + suffix;
-        if (taken.insert(candidate).second) {
-          names[i] = std::move(candidate);
+        candidate = prefix + '~' + std::to_string(next) + suffix;
+        names[i] = ShortName(candidate);
+        if (taken.insert(names[i].view()).second) {
           ++next;
           break;
         }
+        names[i] = ShortName();
       }
     }
   }
-  for (size_t i = 0; i < sorted_host_names.size(); ++i)
-    if (names[i] != to_upper(sorted_host_names[i])) remembered[sorted_host_names[i]] = names[i];
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view host = store.host(sorted_ids[i]);
+    if (!same_upper(names[i].view(), host)) store.set_alias(sorted_ids[i], names[i].view());
+  }
+  return names;
+}
+
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names) {
+  std::unordered_map<std::string, std::string> none;
+  return assign_names(sorted_host_names, none);
+}
+
+std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
+                                      std::unordered_map<std::string, std::string>& remembered) {
+  FolderNames store;
+  for (const auto& [host, alias] : remembered) store.set_alias(store.add(host), alias);
+  std::vector<uint32_t> ids;
+  ids.reserve(sorted_host_names.size());
+  for (const auto& h : sorted_host_names) ids.push_back(store.add(h));
+  const auto short_names = assign_names(ids, store);
+  std::vector<std::string> names;
+  names.reserve(short_names.size());
+  for (const auto& n : short_names) names.emplace_back(n.view());
+  for (uint32_t id = 0; id < store.size(); ++id)
+    if (!store.alias(id).empty()) remembered[std::string(store.host(id))] = std::string(store.alias(id));
   return names;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // DOS file names: 8.3 validity, the aliases shown for host names that are not 8.3 names,
 // the 11-character FCB form and DOS's wildcard match on it. Pure functions, no machine.
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,65 @@ std::vector<std::string> assign_names(const std::vector<std::string>& sorted_hos
 // two aliased files must not hit a third).
 std::vector<std::string> assign_names(const std::vector<std::string>& sorted_host_names,
                                       std::unordered_map<std::string, std::string>& remembered);
+// A DOS name of at most 12 characters ("HOLIDA~1.TIF") kept inline, so that a folder of
+// many names needs no allocation per name.
+struct ShortName {
+  std::array<char, 12> text{};
+  uint8_t size = 0;
+  ShortName() = default;
+  explicit ShortName(std::string_view s) : size(static_cast<uint8_t>(s.size() < 12 ? s.size() : 12)) {
+    for (size_t i = 0; i < size; ++i) text[i] = s[i];
+  }
+  std::string_view view() const { return {text.data(), size}; }
+  bool empty() const { return size == 0; }
+};
+
+// The host names of one folder, each kept once, with the alias each was shown under (empty
+// for a name shown as it is). A name, once added, stays for the session, so its alias is
+// never given to another file. Compact: the names lie one after another in one buffer, each
+// ended by a NUL (so a name can be passed to the host as it is), indexed by a hash table of
+// 4-byte slots.
+class FolderNames {
+ public:
+  static constexpr uint32_t npos = UINT32_MAX;
+  uint32_t find(std::string_view host) const;
+  // The name's number, added when new.
+  uint32_t add(std::string_view host);
+  std::string_view host(uint32_t id) const { return {host_c_str(id), rec(id).size}; }
+  const char* host_c_str(uint32_t id) const {
+    const uint32_t at = rec(id).at;
+    return blocks_[at / kBlock].get() + at % kBlock;
+  }
+  std::string_view alias(uint32_t id) const { return rec(id).alias.view(); }
+  void set_alias(uint32_t id, std::string_view alias) { rec(id).alias = ShortName(alias); }
+  uint32_t size() const { return count_; }
+
+ private:
+  struct Record {
+    uint32_t at = 0;    // block number * kBlock + offset in the block
+    uint16_t size = 0;  // host names are at most 255 bytes
+    ShortName alias;
+  };
+  void grow();
+  // The names and the records lie in blocks that never move or grow: a folder of many
+  // names is never copied to a larger buffer (which would need both at once) and keeps no
+  // spare capacity beyond its last blocks.
+  static constexpr uint32_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  uint32_t used_ = kBlock;  // bytes used in the last block
+  static constexpr uint32_t kRecordBlock = 4096;
+  std::vector<std::unique_ptr<Record[]>> records_;
+  uint32_t count_ = 0;
+  Record& rec(uint32_t id) { return records_[id / kRecordBlock][id % kRecordBlock]; }
+  const Record& rec(uint32_t id) const { return records_[id / kRecordBlock][id % kRecordBlock]; }
+  std::vector<uint32_t> slots_;  // record number + 1; 0 is a free slot
+};
+
+// assign_names for a folder whose host names are kept in `store`: `sorted_ids` are the
+// names present, in byte order of their host names. The aliases in the store are handed out
+// first and brought up to date, as with `remembered` above.
+std::vector<ShortName> assign_names(const std::vector<uint32_t>& sorted_ids, FolderNames& store);
+
 // The normalised DOS form of one typed path component ("readme.txt" -> "README.TXT";
 // the name part is cut to 8 and the extension to 3 characters, as DOS does). Empty when the
 // component holds a character DOS does not accept. Wildcards are accepted only when

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
 namespace pc {
 
@@ -113,9 +114,11 @@ struct OpenFile {
 // listing whenever it writes, renames, deletes, closes or changes attributes in it, and
 // a listing whose folder's host times have moved is made again.
 enum class Seen : uint8_t { NotYet, Shown, Hidden };
+// The host name stands in the folder's session-long name store, so a folder of many long
+// names keeps each name once, and an entry here is a small record.
 struct ListedName {
-  std::string host_name;
-  std::string dos_name;
+  uint32_t host = 0;          // the host name's number in the folder's FolderNames
+  dosname::ShortName dos_name;
   Seen seen = Seen::NotYet;  // the status below: not read yet, read, or not shown
   bool directory = false;
   uint8_t attributes = 0;
@@ -130,6 +133,9 @@ struct Listing {
   // would leave the times as they are, so the next lookup lists the folder again.
   bool racy = false;
   uint64_t last_use = 0;
+  // The folder's names, kept for the session in Dos::State::aliases (never erased there).
+  dosname::FolderNames* store = nullptr;
+  std::string_view host_name(const ListedName& n) const { return store->host(n.host); }
   std::vector<ListedName> names;            // directory order
   // Indices into names in DOS-name order (directory order among equal names), for a
   // lookup by DOS name: 4 bytes an entry where a hash map took some 60.
@@ -181,9 +187,10 @@ struct Dos::State {
   // Host folder (and the mount root bounding its links) -> its names.
   std::map<std::string, dosk::Listing> listings;
   uint64_t listing_uses = 0;
-  // Host folder -> host name -> the alias it was shown under, kept for the whole session
-  // (unlike the listings), so an alias never moves to another file.
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> aliases;
+  // Host folder -> its host names and the alias each was shown under, kept for the whole
+  // session (unlike the listings), so an alias never moves to another file. The listings
+  // name their entries' host names in it.
+  std::unordered_map<std::string, dosname::FolderNames> aliases;
   // Host folder -> DOS name -> the host name of the file that last had that DOS name and
   // was renamed away: a file renamed onto the name (a replacement put in place) takes that
   // host name again, its letter case included, instead of a lower-case one.

@@ -317,7 +317,7 @@ std::string host_help_text(const AppSpec& spec) {
             "(\"Holiday Photo 1993.tif\" is HOLIDA~1.TIF and \"holiday-1993.tiff\" HOLIDA~2.TIF, "
             "as \"H\" sorts before \"h\"). A host file named like a device gets one too "
             "(nul.gif is NUL~1.GIF). The window's title, and a terminal's, name the host file of "
-            "the picture the viewer shows.",
+            "the picture the viewer shows, and of the entry under tam's cursor.",
             0, 0);
   return h + keys_signals_and_status(spec);
 }

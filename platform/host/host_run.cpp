@@ -118,14 +118,19 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
     RunOutput out(m, mode);
     // The viewer reads the picture it shows, and nothing else: the file it opened names
     // what is on the screen, by its host name (a long name that DOS shows as an alias).
+    // A program that reads other files too (tam) names the entry its cursor is on itself.
     struct OpenedTitle {
       Dos& dos;
-      ~OpenedTitle() { dos.opened_sink = nullptr; }
+      ~OpenedTitle() {
+        dos.opened_sink = nullptr;
+        dos.subject_sink = nullptr;
+      }
     } opened_title{m.dos};
     if (!spec.text_program)
       m.dos.opened_sink = [&fe](const std::string& host_path) {
         fe.set_subject(std::filesystem::path(host_path).filename().string());
       };
+    m.dos.subject_sink = [&fe](const std::string& host_name) { fe.set_subject(host_name); };
     try {
       status = fe.run([&] { run_programs(session, fe, out, exit_code, ended); });
     } catch (const std::exception& e) {

@@ -99,6 +99,40 @@ TEST(DosNames, ThousandsOfCameraNamesNumberInOrderAndStayUnique) {
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
+// The name store of a large folder spans many blocks: every name keeps its number, reads
+// back whole and NUL-ended, and a second listing of the same folder (one name gone, one
+// new) keeps the aliases handed out and gives the gone one's to nobody.
+TEST(DosNames, FolderNameStoreKeepsNamesAndAliasesAcrossBlocks) {
+  FolderNames store;
+  std::vector<std::string> host;
+  for (int i = 0; i < 6000; ++i)
+    host.push_back("a long picture file name number " + std::to_string(100000 + i) + ".gif");
+  std::sort(host.begin(), host.end());
+  std::vector<uint32_t> ids;
+  for (const auto& h : host) ids.push_back(store.add(h));
+  ASSERT_EQ(store.size(), host.size());
+  for (size_t i = 0; i < host.size(); ++i) {
+    EXPECT_EQ(store.add(host[i]), ids[i]);
+    EXPECT_EQ(store.find(host[i]), ids[i]);
+    EXPECT_EQ(store.host(ids[i]), host[i]);
+    EXPECT_EQ(std::string(store.host_c_str(ids[i])), host[i]);
+  }
+  EXPECT_EQ(store.find("not there.gif"), FolderNames::npos);
+  const auto first = assign_names(ids, store);
+  const auto plain = assign_names(host);
+  for (size_t i = 0; i < host.size(); ++i) EXPECT_EQ(first[i].view(), plain[i]) << host[i];
+  // The first name goes and a new one comes: the rest keep their aliases, the new one
+  // does not get the gone one's.
+  std::vector<uint32_t> later(ids.begin() + 1, ids.end());
+  later.insert(later.begin(), store.add("a long picture file name number 0.gif"));
+  const auto second = assign_names(later, store);
+  for (size_t i = 1; i < later.size(); ++i) EXPECT_EQ(second[i].view(), first[i].view());
+  EXPECT_NE(second[0].view(), first[0].view());
+  std::set<std::string_view> unique;
+  for (const auto& n : second) unique.insert(n.view());
+  EXPECT_EQ(unique.size(), second.size());
+}
+
 TEST(DosNames, WildcardsMatchAsDosMatchesThem) {
   struct Case {
     const char* pattern;

@@ -425,6 +425,8 @@ TEST(SaveExisting, BrokenTiffDestinationIsNamedInTheMessage) {
   EXPECT_NE(run.printed.find("bad.tif : "), std::string::npos) << run.printed;
   EXPECT_EQ(run.printed.find("pic.tif"), std::string::npos) << run.printed;
   EXPECT_EQ(run.read("bad.tif"), bad);
+  // The copy the walk read, made to take the palette in bad.tif's stead, went with the run.
+  EXPECT_EQ(run.names(), (std::vector<std::string>{"bad.tif", "pic.tif"}));
 }
 
 // The run ended from outside (window closed, SIGTERM) in the middle of the copy: the
