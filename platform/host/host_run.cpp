@@ -97,6 +97,11 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
   Machine& m = *session.machine;
   int exit_code = 0, status = 0;
   std::string ended;  // why a list of files ended early
+  // A stop asked for before this run (a test's earlier run) is not this run's. The signals
+  // are caught from here on, before the recording's temporary file is made: a SIGTERM that
+  // came between the two would otherwise end the process and leave the temporary behind.
+  clear_stop();
+  install_stop_signals();
   std::unique_ptr<Recorder> recorder;
   if (!opt.record_path.empty()) {
     std::string error;
@@ -126,9 +131,6 @@ int run_session(const AppSpec& spec, const HostOptions& opt, DisplayChoice displ
         fe.set_subject(std::filesystem::path(host_path).filename().string());
       };
     m.dos.subject_sink = [&fe](const std::string& host_name) { fe.set_subject(host_name); };
-    // A stop asked for before this run (a test's earlier run) is not this run's.
-    clear_stop();
-    install_stop_signals();
     try {
       status = fe.run([&] { run_programs(session, fe, out, exit_code, ended); });
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // The executables' common main: host problems end the run with one line and status 2.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -102,9 +103,11 @@ Outcome run_main(std::vector<std::string> args, bool probe = false) {
 class HostMain : public testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs the tests of this fixture side by side.
+    // One folder per test and process: ctest runs the tests of this fixture side by side, and
+    // another build's test run can run the same test at the same time.
     dir_ = fs::path(testing::TempDir()) /
-           (std::string("host_main_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("host_main_test_") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+            "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {

@@ -1,5 +1,6 @@
 // The idle rules of the headless frontend, with small programs written against the BIOS.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,12 @@
 
 namespace pc {
 namespace {
+
+// A file of this process's own in the temporary folder: the same test can run at once in
+// another build's test run.
+std::string scratch_file(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
+}
 
 // A decoder-like loop: real work between keyboard looks, never idle. Returns the first key
 // word it saw waiting, or 0.
@@ -219,7 +226,7 @@ TEST(HostIdle, AHeldButtonStillLetsTheScriptGoOnAndEnd) {
     uint64_t ticks_held = 0;  // at least this long between the press and the release
   };
   namespace fs = std::filesystem;
-  const fs::path shot = fs::path(testing::TempDir()) / "host_idle_held.txt";
+  const fs::path shot = scratch_file("host_idle_held.txt");
   const std::string shot_line = "shot " + shot.string() + "\n";
   const std::vector<Case> cases = {
       {"a shot while held, then the end", "mouse 10 5 left\n", {40, 10}, {0, 1}, {}, true},
@@ -273,7 +280,7 @@ void show_text(Machine& m, const std::string& text, uint16_t at = 0) {
 
 TEST(HostIdle, ScreenshotAtFirstIdleThenEscEveryTime) {
   Machine m;
-  std::string path = (std::filesystem::temp_directory_path() / "host_idle_shot.png").string();
+  std::string path = scratch_file("host_idle_shot.png");
   std::filesystem::remove(path);
   HeadlessFrontend fe(m, "", path);
   std::vector<uint16_t> keys;
@@ -324,7 +331,7 @@ TEST(HostIdle, RunsAtScreensThatIgnoreTheirAnswersEndByThemselves) {
     MachineConfig cfg;
     cfg.virtual_time_cap_s = c.cap_s;
     Machine m(cfg);
-    std::string shot = (std::filesystem::temp_directory_path() / "host_idle_ignored.txt").string();
+    std::string shot = scratch_file("host_idle_ignored.txt");
     HeadlessFrontend fe(m, c.script, c.screenshot ? shot : "");
     uint32_t answers = 0;
     int status = fe.run([&] {
@@ -355,8 +362,7 @@ TEST(HostIdle, RunsAtScreensThatIgnoreTheirAnswersEndByThemselves) {
 
 TEST(HostIdle, ShotEventsWriteFilesAndBadPathsEndWithStatus2) {
   Machine m;
-  auto dir = std::filesystem::temp_directory_path();
-  std::string txt = (dir / "host_idle_cells.txt").string();
+  std::string txt = scratch_file("host_idle_cells.txt");
   HeadlessFrontend fe(m, "shot " + txt + "\nkey Esc\nshot /nonexistent-dir/x.png\nkey Esc\n");
   int reads = 0;
   int status = fe.run([&] {

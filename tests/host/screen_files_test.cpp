@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -7,10 +8,10 @@
 namespace pc {
 namespace {
 
+// Named after the process: the same test can run at once in another build's test run.
 std::string temp_path(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
-          ("host_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + name))
+          ("host_test_" + std::to_string(::getpid()) + "_" + name))
       .string();
 }
 

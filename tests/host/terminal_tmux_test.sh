@@ -20,6 +20,11 @@ socket="pt-terminal-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 "$makepics" "$scratch/pics" >/dev/null || { echo "FAIL: makepics"; exit 1; }
 
+# Every wait below has a deadline in seconds, long enough for a loaded machine: pixoram
+# starting in a pane can take seconds there, and only a failure waits it out.
+deadline=30
+before() { [ "$SECONDS" -lt "$1" ]; }
+
 # The rows of the pane that hold half blocks, and the most half blocks in one of them.
 picture_rows() { tmux -L "$socket" capture-pane -p -t t | grep -c '▀'; }
 picture_columns() {
@@ -33,7 +38,8 @@ expect_picture() {
   h=$((h + (h & 1)))
   [ "$h" -gt $((height * 2)) ] && h=$((h - 2))
   rows=$((h / 2)) columns=$w
-  for _ in $(seq 50); do
+  local until=$((SECONDS + deadline))
+  while before "$until"; do
     [ "$(picture_rows)" -eq "$rows" ] && [ "$(picture_columns)" -eq "$columns" ] && return 0
     sleep 0.1
   done
@@ -59,12 +65,18 @@ cp "$scratch/pics/rings.gif" "$scratch/long/holiday-1993.gif"
 cp "$scratch/pics/mono.gif" "$scratch/long/$(printf 'odd\033]2;x\007name.gif')"
 tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -s t \
   "cd '$scratch/long' && TERM=xterm-256color '$pixoram' --display=terminal '*.GIF' /t1; sleep 60"
+# Looked at until every title was seen (each picture is shown for a second).
+titles=("pixoram - Holiday Photo 1993.gif" "pixoram - holiday-1993.gif" "pixoram - odd?]2;x?name.gif")
 seen=""
-for _ in $(seq 150); do
+until=$((SECONDS + 2 * deadline))
+while before "$until"; do
   seen+="$(tmux -L "$socket" display -p -t t '#{pane_title}')"$'\n'
+  all=1
+  for want in "${titles[@]}"; do printf '%s' "$seen" | grep -qxF "$want" || all=0; done
+  [ "$all" -eq 1 ] && break
   sleep 0.05
 done
-for want in "pixoram - Holiday Photo 1993.gif" "pixoram - holiday-1993.gif" "pixoram - odd?]2;x?name.gif"; do
+for want in "${titles[@]}"; do
   printf '%s' "$seen" | grep -qxF "$want" || fail "the title never read \"$want\": $(printf '%s' "$seen" | sort -u | tr '\n' '|')"
 done
 tmux -L "$socket" kill-server 2>/dev/null
@@ -77,10 +89,12 @@ runs=0
 run_to_end() {
   # A server of its own each time: one that is still going away refuses a new session.
   runs=$((runs + 1))
-  local socket="$socket-$runs"
+  local socket="$socket-$runs" until=$((SECONDS + deadline))
+  # The key is sent until the run has ended, and one can come in just after it: the
+  # terminal does not echo it, so that it cannot land in the lines looked at.
   tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 -s t \
-    "cd '$scratch/pics' && env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$pixoram' $1; echo \"STATUS=\$?\"; sleep 60"
-  for _ in $(seq 100); do
+    "stty -echo; cd '$scratch/pics' && env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$pixoram' $1; echo \"STATUS=\$?\"; sleep 60"
+  while before "$until"; do
     tmux -L "$socket" capture-pane -p -t t | grep -q '^STATUS=' && break
     [ -n "${2:-}" ] && tmux -L "$socket" send-keys -t t "$2"
     sleep 0.1

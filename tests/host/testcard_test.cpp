@@ -1,6 +1,7 @@
 // The test card through the headless frontend: every screen is a real mode set, and the
 // picture each leaves is what its registers and memory say.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,8 @@ struct TestCardRun {
   std::optional<Frame> planar, dac, vesa;
 
   explicit TestCardRun(const std::string& profile, int keys) {
-    dir = fs::temp_directory_path() / ("host_testcard_" + profile);
+    // The process's own: the same profile's test can run at once in another test run.
+    dir = fs::temp_directory_path() / ("host_testcard_" + profile + "_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string s = "shot " + (dir / "text.txt").string() + "\nkey Space\n" +
                     "shot " + (dir / "planar.png").string() + "\nkey Space\n" +

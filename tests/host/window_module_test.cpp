@@ -1,6 +1,7 @@
 // The window module is found where the build puts it and loaded the way the executables
 // load it; when it cannot be, the reason is one line that names what went wrong.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,8 @@ TEST(HostWindowModule, LoadsFromNextToTheExecutableOrItsLibFolder) {
 }
 
 TEST(HostWindowModule, FailuresAreOneLineWithTheReason) {
-  const fs::path dir = fs::path(testing::TempDir()) / "window_module_test";
+  // The process's own: another build's test run can run this test at the same time.
+  const fs::path dir = fs::path(testing::TempDir()) / ("window_module_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string missing = (dir / "missing" / kWindowModuleFile).string();
   const std::string not_elf = (dir / kWindowModuleFile).string();

@@ -1,5 +1,5 @@
 // The window frontend opens, presents a frame and reads it back. Without a display the test
-// runs itself again under xvfb-run.
+// runs itself again on a virtual X server of its own (tests/common/with_xvfb.sh).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,15 +29,21 @@ std::string self_path() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-// Runs this test again under a virtual X server; true when it ran there (and passed or
+// How long a program of the X server's (xdotool, the window manager) may take to do its
+// part on a loaded machine. Only a failure waits that long.
+constexpr int kPatienceS = 60;
+const std::string kPatience = std::to_string(kPatienceS);
+
+// Runs this test again under a virtual X server of its own (with_xvfb.sh: a free display
+// taken safely while other tests start theirs); true when it ran there (and passed or
 // failed), false when no server can be had.
 bool rerun_under_xvfb(const std::string& test) {
   if (std::getenv(kChildMark)) return false;
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return false;
   // SDL's X11 and D-Bus back ends keep a few allocations until the process exits, which the
   // leak checker of a sanitizer build would report as ours; every other check stays on.
   std::string cmd = std::string(kChildMark) +
-                    "=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" +
+                    "=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 bash '" PT_WITH_XVFB "' '" +
                     self_path() + "' --gtest_filter=" + test;
   int rc = std::system(cmd.c_str());
   EXPECT_EQ(rc, 0) << cmd;
@@ -64,7 +70,7 @@ WindowOptions test_window(int width, int height, std::string title = {}) {
   do {                                                                             \
     if (!display_available()) {                                                    \
       if (rerun_under_xvfb(current_test())) return;                                \
-      GTEST_SKIP() << "no display and no xvfb-run (make test installs xvfb)";      \
+      GTEST_SKIP() << "no display and no Xvfb (make test installs xvfb)";          \
     }                                                                              \
   } while (0)
 #define PT_NEED_XDOTOOL()                                                          \
@@ -331,7 +337,7 @@ TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
   ASSERT_EQ(w.open(), "");
   // The window takes the focus and gets one key; xdotool waits for the window to appear.
   std::thread typist([&] {
-    std::string cmd = "timeout 20 xdotool search --sync --name '^" + o.title +
+    std::string cmd = "timeout " + kPatience + " xdotool search --sync --name '^" + o.title +
                       "$' windowfocus --sync key --delay 50 x >/dev/null 2>&1";
     (void)std::system(cmd.c_str());
   });
@@ -339,7 +345,7 @@ TEST(HostWindow, FirstKeyOfAnUntimedWaitReachesTheProgramOnce) {
   uint64_t wakeups_after_key = 0;
   int status = w.run([&] {
     using Clock = std::chrono::steady_clock;
-    const auto give_up = Clock::now() + std::chrono::seconds(20);
+    const auto give_up = Clock::now() + std::chrono::seconds(kPatienceS);
     while (keys.empty() && Clock::now() < give_up)
       if (m.bios.peek_key()) keys.push_back(m.bios.read_key());
     // A second key word for the same key would come in now; and a wait that an event left
@@ -370,14 +376,14 @@ TEST(HostWindow, KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey) {
   ASSERT_EQ(w.open(), "");
   const std::string text = "dest42.gif";
   std::thread typist([&] {
-    std::string cmd = "timeout 20 xdotool search --sync --name '^" + o.title +
+    std::string cmd = "timeout " + kPatience + " xdotool search --sync --name '^" + o.title +
                       "$' windowfocus --sync type --delay 0 '" + text + "' >/dev/null 2>&1";
     (void)std::system(cmd.c_str());
   });
   std::string got;
   int status = w.run([&] {
     using Clock = std::chrono::steady_clock;
-    const auto give_up = Clock::now() + std::chrono::seconds(20);
+    const auto give_up = Clock::now() + std::chrono::seconds(kPatienceS);
     while (got.size() < text.size() && Clock::now() < give_up) {
       if (!m.bios.peek_key()) continue;
       got += static_cast<char>(m.bios.read_key() & 0xFF);
@@ -392,7 +398,8 @@ TEST(HostWindow, KeysTypedWithNoDelayAllReachAProgramThatFlushesAfterEachKey) {
 TEST(HostWindow, F12SavesNumberedScreenshotsAtTheShownSizeAndTheTitleSaysWhere) {
   PT_NEED_DISPLAY();
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "host_window_f12";
+  // The process's own: the test can run at once in another build's test run.
+  const fs::path dir = fs::path(testing::TempDir()) / ("host_window_f12_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // An earlier screenshot is never replaced: numbering goes on past it.
@@ -520,16 +527,29 @@ TEST(HostWindow, F11TogglesFullScreenUnderAWindowManager) {
   if (std::system("command -v openbox >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "openbox is not installed (make test installs it)";
   const std::string wm_pid_file = "/tmp/pt-openbox-" + std::to_string(::getpid());
-  if (std::system(("openbox --sm-disable >/dev/null 2>&1 & echo $! > " + wm_pid_file + "; sleep 1").c_str()) != 0)
+  const std::string wm_log = wm_pid_file + ".log";
+  if (std::system(("openbox --sm-disable >" + wm_log + " 2>&1 & echo $! > " + wm_pid_file).c_str()) != 0)
     GTEST_SKIP() << "openbox did not start";
   struct WindowManager {
-    std::string pid_file;
+    std::string pid_file, log;
     ~WindowManager() {
       std::ifstream in(pid_file);
       if (int pid = 0; in >> pid && pid > 0) ::kill(pid, SIGTERM);
       std::filesystem::remove(pid_file);
+      std::filesystem::remove(log);
     }
-  } wm{wm_pid_file};
+  } wm{wm_pid_file, wm_log};
+  // The window is made once openbox manages the screen (it has set the current desktop), or
+  // openbox could miss it and xdotool could not activate it.
+  const std::string wm_ready = "for i in $(seq " + std::to_string(kPatienceS * 10) +
+                               "); do xdotool get_desktop >/dev/null 2>&1 && exit 0; sleep 0.1; done; exit 1";
+  if (std::system(("bash -c '" + wm_ready + "'").c_str()) != 0) {
+    std::ifstream log(wm_log);
+    const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const bool running = std::system(("kill -0 $(cat " + wm_pid_file + ") 2>/dev/null").c_str()) == 0;
+    FAIL() << "openbox did not take the screen in " << kPatienceS << " s (" << (running ? "running" : "gone")
+           << "; it said: " << said << ")";
+  }
   MachineConfig cfg;
   cfg.time = TimeMode::Real;
   Machine m(cfg);
@@ -538,7 +558,7 @@ TEST(HostWindow, F11TogglesFullScreenUnderAWindowManager) {
   ASSERT_EQ(w.open(), "");
   auto geometry = [&] {
     std::string out = "/tmp/pt-f11-" + std::to_string(::getpid());
-    std::string cmd = "timeout 10 xdotool search --sync --name '^" + o.title +
+    std::string cmd = "timeout " + kPatience + " xdotool search --sync --name '^" + o.title +
                       "$' getwindowgeometry --shell > " + out + " 2>/dev/null";
     (void)std::system(cmd.c_str());
     std::ifstream in(out);
@@ -555,12 +575,12 @@ TEST(HostWindow, F11TogglesFullScreenUnderAWindowManager) {
   // Pumps the window's events until the window manager reports the size wanted.
   auto press_f11_until = [&](std::pair<int, int> want) {
     std::thread typist([&] {
-      std::string cmd = "timeout 10 xdotool search --sync --name '^" + o.title +
+      std::string cmd = "timeout " + kPatience + " xdotool search --sync --name '^" + o.title +
                         "$' windowactivate --sync key F11 >/dev/null 2>&1";
       (void)std::system(cmd.c_str());
     });
     std::pair<int, int> got;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kPatienceS);
     do {
       w.pump_events();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

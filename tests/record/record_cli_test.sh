@@ -47,7 +47,13 @@ ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
 "$pixoram" --display=none --record=stop.gif --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
   2>/dev/null &
 pid=$!
-sleep 0.5
+# The signal comes once the recording is under way (its temporary is there), however long
+# the start takes on a loaded machine.
+for _ in $(seq 300); do
+  ls -A | grep -q '\.part$' && break
+  sleep 0.1
+done
+ls -A | grep -q '\.part$' || fail "the recording had not begun after 30 s: $(ls -A)"
 kill -TERM "$pid"
 wait "$pid"
 status=$?

@@ -191,7 +191,11 @@ TEST(RecordGif, RealTimeTakesEachScreenInOrder) {
   std::string error;
   auto rec = pc::Recorder::open(m.hw, (s.root / "real.gif").string(), error);
   ASSERT_NE(rec, nullptr) << error;
+  // The recording covers start() to finish(), wherever in the machine's time they fall (the
+  // module's loading before it takes as long as the host makes it take): both are bracketed.
+  const int64_t before_start = m.hw.clock.now();
   ASSERT_EQ(rec->start(), "");
+  const int64_t after_start = m.hw.clock.now();
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
       while (!(m.io.in8(0x3DA) & 0x08)) {
@@ -205,8 +209,9 @@ TEST(RecordGif, RealTimeTakesEachScreenInOrder) {
     m.video.set_dac_register(0, static_cast<uint8_t>(shade), 0, 0);
     frames(7);
   }
-  const int64_t end_ns = m.hw.clock.now();
+  const int64_t before_finish = m.hw.clock.now();
   ASSERT_EQ(rec->finish(), "");
+  const int64_t after_finish = m.hw.clock.now();
   GifMovie movie = read_gif((s.root / "real.gif").string());
   ASSERT_TRUE(movie.ok);
   // The three reds, one after another, each for about its seven frames.
@@ -216,7 +221,9 @@ TEST(RecordGif, RealTimeTakesEachScreenInOrder) {
     if (p != 0 && (reds.empty() || reds.back() != p)) reds.push_back(p);
   }
   EXPECT_EQ(reds, (std::vector<uint32_t>{0x280000, 0xA20000, 0xFF0000}));
-  EXPECT_NEAR(static_cast<double>(movie.total_cs()), static_cast<double>(end_ns) / 1e7, 2.0);
+  // As long as the run it shows, to within the rounding of its delays (2 cs).
+  EXPECT_GE(static_cast<double>(movie.total_cs()), static_cast<double>(before_finish - after_start) / 1e7 - 2.0);
+  EXPECT_LE(static_cast<double>(movie.total_cs()), static_cast<double>(after_finish - before_start) / 1e7 + 2.0);
 }
 
 TEST(RecordFile, ABadEndingOrFolderIsOneLineAndLeavesNothing) {
