@@ -4,13 +4,7 @@
 #   install_test.sh BUILD SOURCE MAKEPICS
 set -u
 build=$(realpath "$1") source=$(realpath "$2") makepics=$(realpath "$3")
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../common/shell_checks.sh"
 dest="$scratch/dest"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -98,5 +92,4 @@ left=$(cd "$usr" && find . -type f | sed 's|^\./||')
 [ "$left" = "share/applications/other.desktop" ] || fail "after uninstall: $left"
 [ -d "$usr/lib/pixoram" ] && fail "uninstall left lib/pixoram"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

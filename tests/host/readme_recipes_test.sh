@@ -5,13 +5,7 @@
 #   readme_recipes_test.sh README.md TAM PIXORAM MAKEPICS
 set -u
 readme=$1 tam=$(realpath "$2") pixoram=$(realpath "$3") makepics=$(realpath "$4")
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../common/shell_checks.sh"
 unset DISPLAY WAYLAND_DISPLAY
 
 # The block of a recipe, its four-space indent taken off.
@@ -57,5 +51,4 @@ rc=$?
 [ -s "$scratch/one.png" ] && [ -s "$scratch/two.png" ] || fail "the show did not show two pictures"
 grep -qi 'not found\|error' "$scratch/show.out" && fail "the show says: $(cat "$scratch/show.out")"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

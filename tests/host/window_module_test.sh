@@ -5,14 +5,7 @@
 # in one line that the window frontend cannot be loaded, and ends with status 2. Runs
 # without a display server.
 set -u
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../common/shell_checks.sh"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 # SDL's D-Bus helper keeps an allocation until the process exits, which the leak checker of
@@ -48,5 +41,4 @@ for exe in "$@"; do
   if ldd "$exe" | grep -q 'libSDL2'; then fail "$(basename "$exe") links SDL2"; fi
 done
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

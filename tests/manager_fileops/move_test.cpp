@@ -91,6 +91,23 @@ TEST(FileopsMove, PromptBlinksAndNoKeepsTheTypedText) {
   EXPECT_TRUE(fs::exists(rig.c / "pics" / "sunset.gif"));
 }
 
+// Moves the selected SUNSET.GIF to `dest`, which names the source itself: the move must be
+// refused with its box, the source keep every byte and the folder hold just `listing`.
+void expect_refused_as_the_source(MoveRig& rig, const char* dest, const std::string& data,
+                                  const std::vector<std::string>& listing) {
+  std::vector<std::string> shots;
+  rig.destination(dest);
+  rig.type("y");
+  rig.shot(shots);
+  rig.key(key::kEnter);  // the error box
+  rig.key(key::kEsc);    // the edit box again
+  ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << dest;
+  ASSERT_EQ(shots.size(), 1u) << dest;
+  EXPECT_TRUE(has(shots[0], "Source and Destination files")) << dest;
+  EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data) << dest;
+  EXPECT_EQ(Rig::listing(rig.c / "pics"), listing) << dest;
+}
+
 // A destination that names the source under another spelling is refused before anything
 // is created, and the source keeps every byte.
 TEST(FileopsMove, SpellingsOfTheSourceAreRefused) {
@@ -100,17 +117,7 @@ TEST(FileopsMove, SpellingsOfTheSourceAreRefused) {
     MoveRig rig;
     const std::string data = Rig::pattern_bytes(5000);
     rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
-    std::vector<std::string> shots;
-    rig.destination(dest);
-    rig.type("y");
-    rig.shot(shots);
-    rig.key(key::kEnter);  // the error box
-    rig.key(key::kEsc);    // the edit box again
-    ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << dest;
-    ASSERT_EQ(shots.size(), 1u) << dest;
-    EXPECT_TRUE(has(shots[0], "Source and Destination files")) << dest;
-    EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data) << dest;
-    EXPECT_EQ(Rig::listing(rig.c / "pics"), std::vector<std::string>{"sunset.gif"}) << dest;
+    expect_refused_as_the_source(rig, dest, data, {"sunset.gif"});
   }
 }
 
@@ -125,17 +132,7 @@ TEST(FileopsMove, OntoItselfThroughAFolderMountedTwiceIsRefused) {
     test_mounts::BindMount bind((rig.c / "pics").string(), g.string());
     if (!bind.ok()) GTEST_SKIP() << bind.why();
     ASSERT_TRUE(rig.m.dos.mount('G', g.string()).ok());
-    std::vector<std::string> shots;
-    rig.destination(dest);
-    rig.type("y");
-    rig.shot(shots);
-    rig.key(key::kEnter);  // the error box
-    rig.key(key::kEsc);    // the edit box again
-    ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); })) << dest;
-    ASSERT_EQ(shots.size(), 1u) << dest;
-    EXPECT_TRUE(has(shots[0], "Source and Destination files")) << dest;
-    EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data) << dest;
-    EXPECT_EQ(Rig::listing(rig.c / "pics"), std::vector<std::string>{"sunset.gif"}) << dest;
+    expect_refused_as_the_source(rig, dest, data, {"sunset.gif"});
   }
 }
 
@@ -146,17 +143,7 @@ TEST(FileopsMove, OntoAHardLinkOfItselfIsRefused) {
   const std::string data = Rig::pattern_bytes(5000);
   rig.pictures({{"sunset.gif", data}}, {"SUNSET.GIF"});
   fs::create_hard_link(rig.c / "pics" / "sunset.gif", rig.c / "pics" / "dusk.gif");
-  std::vector<std::string> shots;
-  rig.destination("C:\\PICS\\DUSK.GIF");
-  rig.type("y");
-  rig.shot(shots);
-  rig.key(key::kEnter);  // the error box
-  rig.key(key::kEsc);    // the edit box again
-  ASSERT_TRUE(rig.run([&] { move_selected_files(rig.s); }));
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_TRUE(has(shots[0], "Source and Destination files"));
-  EXPECT_EQ(Rig::read(rig.c / "pics" / "sunset.gif"), data);
-  EXPECT_EQ(Rig::listing(rig.c / "pics"), (std::vector<std::string>{"dusk.gif", "sunset.gif"}));
+  expect_refused_as_the_source(rig, "C:\\PICS\\DUSK.GIF", data, {"dusk.gif", "sunset.gif"});
 }
 
 // The destination's tests before any copy, each with its box, each back to the field.
