@@ -116,46 +116,49 @@ HitAnswer Search::take_hit(const Hit& h) {
   return HitAnswer::Go;
 }
 
+namespace {
+
+// A question above the File Find window that must be answered (no Esc): the box, then its
+// choices; the index of the choice taken.
+int ask(ui::Toolkit& tk, const ui::BoxParams& box, const ui::MessageText& text,
+        const std::vector<chooser::ChooserItem>& items) {
+  chooser::ChooserSettings cs;
+  cs.kind = box.kind;
+  cs.cancel = chooser::Cancel::NotAllowed;
+  chooser::ChooserResult r;
+  above_window(tk, [&] {
+    tk.input.hide_pointer();
+    tk.show_box(box, text);
+    tk.input.show_pointer();
+    r = chooser::choose_item(tk, items, cs);
+  });
+  return r.item;
+}
+
+}  // namespace
+
 HitAnswer Search::limit_dialog() {
   const std::string path = walk_.directory + d_.search;
   for (;;) {
-    chooser::ChooserSettings cs;
-    cs.kind = ui::BoxKind::Warning;
-    cs.cancel = chooser::Cancel::NotAllowed;
-    chooser::ChooserResult r;
-    above_window(tk_, [&] {
-      tk_.input.hide_pointer();
-      tk_.show_box({.left = 16, .top = 8, .kind = ui::BoxKind::Warning},
-                   {"               Warning!", " ", "       500 Limit has been reached ", " ",
-                    " Save to batch  Clear and Resume  Stop "});
-      tk_.input.show_pointer();
-      r = chooser::choose_item(tk_,
-                               {{14, 18, 14, " Save to batch "},
-                                {14, 33, 17, " Clear and Resume "},
-                                {14, 51, 6, " Stop "}},
-                               cs);
-    });
-    if (r.item == 2) return HitAnswer::End;
-    if (r.item == 1) {
+    const int answer = ask(tk_, {.left = 16, .top = 8, .kind = ui::BoxKind::Warning},
+                           {"               Warning!", " ", "       500 Limit has been reached ", " ",
+                            " Save to batch  Clear and Resume  Stop "},
+                           {{14, 18, 14, " Save to batch "},
+                            {14, 33, 17, " Clear and Resume "},
+                            {14, 51, 6, " Stop "}});
+    if (answer == 2) return HitAnswer::End;
+    if (answer == 1) {
       empty_right_box(s_);
       window_.draw_counts(found_);
       window_.draw_path(path);
       return HitAnswer::Go;
     }
     if (!save_to_batch()) continue;  // nothing is thrown away that was not saved
-    chooser::ChooserSettings yn;
-    yn.kind = ui::BoxKind::Message;
-    yn.cancel = chooser::Cancel::NotAllowed;
-    chooser::ChooserResult q;
-    above_window(tk_, [&] {
-      tk_.input.hide_pointer();
-      tk_.show_box({.left = 26, .top = 8, .kind = ui::BoxKind::Message},
-                   {" Do you wish to ", "    continue", "    Filefind", " ", "   Yes     No"});
-      tk_.input.show_pointer();
-      q = chooser::choose_item(tk_, {{14, 30, 5, " Yes "}, {14, 38, 4, " No "}}, yn);
-    });
+    const int go_on = ask(tk_, {.left = 26, .top = 8, .kind = ui::BoxKind::Message},
+                          {" Do you wish to ", "    continue", "    Filefind", " ", "   Yes     No"},
+                          {{14, 30, 5, " Yes "}, {14, 38, 4, " No "}});
     window_.draw_path(path);
-    if (q.item == 1) return HitAnswer::End;
+    if (go_on == 1) return HitAnswer::End;
     empty_right_box(s_);
     window_.draw_counts(found_);
     return HitAnswer::Go;
