@@ -108,6 +108,21 @@ void Memory::fill(uint32_t addr, uint8_t value, uint32_t count) {
   }
 }
 
+void Memory::write_plane_rows(uint32_t addr, const std::array<const uint8_t*, 4>& rows,
+                              uint32_t count) {
+  constexpr uint16_t kSequencer = 0x3C4, kMapMask = 0x02;
+  addr &= kSize - 1;
+  if (addr >= kVideoStart && addr < kVideoEnd && count <= kVideoEnd - addr) {
+    hw_.activity.work();
+    if (hw_.video.write_plane_rows(addr - kVideoStart, rows, count)) return;
+  }
+  for (int k = 0; k < 4; ++k) {
+    hw_.io.out16(kSequencer, static_cast<uint16_t>((1 << k) << 8 | kMapMask));
+    write(addr, std::span<const uint8_t>(rows[k], count));
+  }
+  hw_.io.out16(kSequencer, static_cast<uint16_t>(0x0F << 8 | kMapMask));
+}
+
 uint16_t Memory::bda16(uint16_t off) const {
   return static_cast<uint16_t>(ram_[0x400 + off] | (ram_[0x401 + off] << 8));
 }

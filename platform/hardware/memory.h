@@ -2,6 +2,7 @@
 // The real-mode megabyte. Conventional memory and the BIOS data area are plain bytes;
 // A0000h-BFFFFh is decoded by the video adapter (through the graphics controller's memory
 // map select), exactly as the bus would route it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -62,6 +63,13 @@ class Memory {
   void read(uint32_t addr, std::span<uint8_t> out);
   void write(uint32_t addr, std::span<const uint8_t> bytes);
   void fill(uint32_t addr, uint8_t value, uint32_t count);
+  // A line of a 16-colour planar screen, all four planes in one call: for each plane k,
+  // the sequencer's map mask set to plane k alone (OUT 3C4h with index 2 and 1 << k) and
+  // the `count` bytes of rows[k] written at addr; then the map mask set back to all four
+  // planes (OUT 3C4h, 0F02h). Memory, registers and latches end exactly as after those
+  // OUTs and writes one by one, which is what this does wherever the adapter cannot take
+  // the four rows at once.
+  void write_plane_rows(uint32_t addr, const std::array<const uint8_t*, 4>& rows, uint32_t count);
 
   uint8_t read8(uint16_t seg, uint16_t off) { return read8(linear(seg, off)); }
   void write8(uint16_t seg, uint16_t off, uint8_t v) { write8(linear(seg, off), v); }
