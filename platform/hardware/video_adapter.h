@@ -82,7 +82,7 @@ class VideoAdapter {
   // Memory::write_plane_rows in one step where the registers allow it: the same memory and
   // registers as its four map masks and writes, or false (and nothing changed) where only
   // doing them one by one is exact.
-  bool write_plane_rows(uint32_t addr, const std::array<const uint8_t*, 4>& rows, uint32_t count);
+  bool write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride, uint32_t count);
 
   // The picture the monitor shows now. Line and dot doubling are taken out: mode 13h gives
   // 320x200, mode 12h 640x480, text modes their dot size (720x400 for 80x25 with 9x16).

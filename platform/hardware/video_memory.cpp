@@ -124,17 +124,16 @@ __attribute__((target("avx2"))) size_t planar_run_avx2(const PlanarWord& word, c
 }
 #endif
 
-// Four rows of plane bytes into the cells they fill whole: byte i of row p becomes byte p of
-// cell i. Returns how many cells it wrote from the start.
+// Four rows of plane bytes (row p at rows + p * stride) into the cells they fill whole:
+// byte i of row p becomes byte p of cell i. Returns how many cells it wrote from the start.
 #if defined(__SSE2__)
-size_t interleave_rows_sse2(const std::array<const uint8_t*, 4>& rows, size_t count,
-                            uint8_t* cells) {
+size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
   size_t i = 0;
   for (; i + 16 <= count; i += 16) {
-    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + i));
-    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + i));
-    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + i));
-    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + i));
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + stride + i));
+    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 2 * stride + i));
+    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 3 * stride + i));
     const __m128i lo01 = _mm_unpacklo_epi8(p0, p1), hi01 = _mm_unpackhi_epi8(p0, p1);
     const __m128i lo23 = _mm_unpacklo_epi8(p2, p3), hi23 = _mm_unpackhi_epi8(p2, p3);
     auto* dst = reinterpret_cast<__m128i*>(cells + i * 4);
@@ -150,14 +149,14 @@ size_t interleave_rows_sse2(const std::array<const uint8_t*, 4>& rows, size_t co
 #if defined(PC_VIDEO_AVX2)
 // The 256-bit unpacks work within each 128-bit half: half 0 of the results holds the cells
 // of bytes 0-15, half 1 those of bytes 16-31, each half stored where its cells go.
-__attribute__((target("avx2"))) size_t interleave_rows_avx2(
-    const std::array<const uint8_t*, 4>& rows, size_t count, uint8_t* cells) {
+__attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows, size_t stride,
+                                                            size_t count, uint8_t* cells) {
   size_t i = 0;
   for (; i + 32 <= count; i += 32) {
-    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[0] + i));
-    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[1] + i));
-    const __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2] + i));
-    const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[3] + i));
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + stride + i));
+    const __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + 2 * stride + i));
+    const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + 3 * stride + i));
     const __m256i lo01 = _mm256_unpacklo_epi8(p0, p1), hi01 = _mm256_unpackhi_epi8(p0, p1);
     const __m256i lo23 = _mm256_unpacklo_epi8(p2, p3), hi23 = _mm256_unpackhi_epi8(p2, p3);
     const __m256i c0 = _mm256_unpacklo_epi16(lo01, lo23);  // bytes 0-3 | 16-19
@@ -170,13 +169,16 @@ __attribute__((target("avx2"))) size_t interleave_rows_avx2(
     _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(c0, c1, 0x31));
     _mm256_storeu_si256(dst + 3, _mm256_permute2x128_si256(c2, c3, 0x31));
   }
-  return i;
+  // The rest of a line whose length is no multiple of 32 in the same call.
+  return i + interleave_rows_sse2(rows + i, stride, count - i, cells + i * 4);
 }
 #endif
 
 }  // namespace
 
-VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr, bool write) const {
+// Inline: every CPU access starts here, and the single-byte paths are the busiest.
+[[gnu::always_inline]] inline VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr,
+                                                                         bool write) const {
   Decoded d;
   if (svga_.active) {
     uint8_t need = write ? 0x04 : 0x02;
@@ -416,7 +418,7 @@ void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes
   }
 }
 
-bool VideoAdapter::write_plane_rows(uint32_t addr, const std::array<const uint8_t*, 4>& rows,
+bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
                                     uint32_t count) {
   // Only where the map mask is the one register that shapes the bytes: each plane's cells
   // then take its row's bytes as they are, and the four rows together fill whole cells.
@@ -426,14 +428,17 @@ bool VideoAdapter::write_plane_rows(uint32_t addr, const std::array<const uint8_
   if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
   uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
   size_t i = 0;
+  // Each kernel takes what it can in its step; the next smaller one and then the plain
+  // loop the rest.
 #if defined(PC_VIDEO_AVX2)
-  if (avx2_) i = interleave_rows_avx2(rows, count, cells);
+  if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
+  else
 #endif
 #if defined(__SSE2__)
-  if (i == 0) i = interleave_rows_sse2(rows, count, cells);
+    i = interleave_rows_sse2(rows, stride, count, cells);
 #endif
   for (; i < count; ++i) {
-    const uint8_t cell[4] = {rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
+    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
     std::memcpy(cells + i * 4, cell, 4);
   }
   // Where the last OUT of the sequence leaves the sequencer.

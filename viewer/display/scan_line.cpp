@@ -176,16 +176,17 @@ void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line, uint16_t
   const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
   // The four planes' bytes, shifted into a row each when the picture starts inside a byte.
   const uint32_t row_bytes = length + 1u;
-  std::array<const uint8_t*, 4> rows{planes, planes + length, planes + 2 * length,
-                                     planes + 3 * length};
+  // Plane k's bytes at rows + k * stride.
+  const uint8_t* rows = planes;
+  uint32_t stride = length;
   uint32_t count = std::min<uint32_t>(length, room);
   if (shift != 0) {
     uint8_t* out = work(d.line_work, row_bytes * 4u);
-    for (uint32_t k = 0; k < 4; ++k) {
-      const PlaneBytes plane = shift_plane(rows[k], length, shift, extra, room, out + k * row_bytes);
-      rows[k] = plane.bytes;
-      count = plane.count;  // the same for every plane
-    }
+    for (uint32_t k = 0; k < 4; ++k)
+      count = shift_plane(planes + k * length, length, shift, extra, room, out + k * row_bytes)
+                  .count;  // the same for every plane
+    rows = out;
+    stride = row_bytes;
   }
 
   // A line that needs no window move and no wrap of the segment goes to the adapter as
@@ -194,33 +195,34 @@ void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line, uint16_t
     const uint32_t dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
                           static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
     if ((dest & 0xFFFF) + count <= 0x10000u) {
-      v.m.mem.write_plane_rows(pc::linear(0xA000, static_cast<uint16_t>(dest)), rows, count);
+      v.m.mem.write_plane_rows(pc::linear(0xA000, static_cast<uint16_t>(dest)), rows, stride, count);
       return;
     }
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      video_write(v, 0xA000, static_cast<uint16_t>(dest), rows[k], count);
+      video_write(v, 0xA000, static_cast<uint16_t>(dest), rows + k * stride, count);
     }
   } else {
     BankWindow& b = d.bank;
-    const WindowSpot spot = locate(v, static_cast<uint16_t>(screen_line), first_byte);
+    const WindowSpot spot = window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
     const uint32_t offset = b.whole_screen_in_window
                                 ? screen_line * g.bytes_per_line + first_byte
                                 : spot.offset;
     const uint32_t end = b.whole_screen_in_window ? 0x10000u : b.step_bytes;
     if ((offset & 0xFFFF) + count <= end) {
-      v.m.mem.write_plane_rows(pc::linear(b.segment, static_cast<uint16_t>(offset)), rows, count);
+      v.m.mem.write_plane_rows(pc::linear(b.segment, static_cast<uint16_t>(offset)), rows, stride,
+                               count);
       return;
     }
     b.plane_position.fill(b.position);
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
       if (b.whole_screen_in_window) {
-        video_write(v, b.segment, static_cast<uint16_t>(offset), rows[k], count);
+        video_write(v, b.segment, static_cast<uint16_t>(offset), rows + k * stride, count);
         continue;
       }
       if (b.position != b.plane_position[k]) set_window(v, b.plane_position[k]);
-      window_write(v, b.plane_position[k], offset, rows[k], count);
+      window_write(v, b.plane_position[k], offset, rows + k * stride, count);
     }
   }
   map_mask(v, 0x0F);

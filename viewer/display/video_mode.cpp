@@ -2,7 +2,6 @@
 // mode 13h, the BIOS 800x600x16 mode of the test page, and VESA modes with their window.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <span>
 
 #include "viewer/display/display_internal.h"
@@ -193,18 +192,6 @@ void set_window(Viewer& v, uint16_t position) {
   b.position = position;
 }
 
-WindowSpot locate(Viewer& v, uint16_t y, uint32_t x_bytes) {
-  BankWindow& b = v.display.bank;
-  const uint32_t address =
-      static_cast<uint32_t>(y) * v.display.geometry.bytes_per_line + x_bytes;
-  // A window of a power of two (the usual 64 KB) spares the division on every line.
-  const uint32_t step = b.step_bytes;
-  const bool power_of_two = step != 0 && (step & (step - 1)) == 0;
-  const uint32_t bank = power_of_two ? address >> std::countr_zero(step) : address / step;
-  const uint32_t within = power_of_two ? address & (step - 1) : address % step;
-  const uint16_t position = static_cast<uint16_t>(bank * b.granules);
-  if (!b.whole_screen_in_window && position != b.position) set_window(v, position);
-  return WindowSpot{static_cast<uint16_t>(within)};
-}
+WindowSpot locate(Viewer& v, uint16_t y, uint32_t x_bytes) { return window_spot(v, y, x_bytes); }
 
 }  // namespace viewer
