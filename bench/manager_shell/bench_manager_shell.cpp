@@ -155,12 +155,13 @@ bool large_folder(const fs::path& scratch, const fs::path& bin, int runs) {
     std::printf("large folder: not measured (%s did not end as expected)\n", t < 0 ? "tam" : "ls -l");
     return false;
   }
-  const bool ok = mb < 15.0 && t <= 0.5 * l;
-  std::printf("%-40s%8.1f ms, ls -l %.1f ms: %.2fx (goal at most 0.5x)\n",
-              "tam in a folder of 50,000 long names", t, l, t / l);
+  // Each line says whether its own goal is met.
+  const bool fast = t <= 0.5 * l, small = mb < 15.0;
+  std::printf("%-40s%8.1f ms, ls -l %.1f ms: %.2fx (goal at most 0.5x) %s\n",
+              "tam in a folder of 50,000 long names", t, l, t / l, fast ? "ok" : "OVER");
   std::printf("%-40s%8.1f MB (goal under 15 MB) %s\n", "tam's peak memory there", mb,
-              ok ? "ok" : "OVER");
-  return ok;
+              small ? "ok" : "OVER");
+  return fast && small;
 }
 
 }  // namespace

@@ -261,23 +261,34 @@ constexpr size_t kKeptListings = 16;
 
 int64_t nanoseconds(const struct timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
-// Whether a host entry is shown, with its status (a link's target's, when the link stays
-// inside the mount root).
-// With the folder open as `dir_fd`, its entry `name` is looked at through it, which spares
-// the host walking the folder's path again for each of many entries.
-bool shown_status(const std::string& full, const std::string& root, struct stat& st,
-                  int dir_fd = -1, const char* name = nullptr) {
-  const int got = dir_fd >= 0 ? ::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW)
-                              : ::lstat(full.c_str(), &st);
+// Whether the host entry `name` of the folder `host_dir` is shown, with its status (a
+// link's target's, when the link stays inside the mount root). With the folder open as
+// `dir_fd`, the entry is looked at through it, which spares the host walking the folder's
+// path again for each of many entries; the whole path is put together only for a link.
+bool shown_status(const std::string& host_dir, std::string_view name, const std::string& root,
+                  struct stat& st, int dir_fd = -1) {
+  std::string full;
+  auto full_path = [&]() -> const std::string& {
+    if (full.empty()) {
+      full.reserve(host_dir.size() + 1 + name.size());
+      full = host_dir;
+      full += '/';
+      full += name;
+    }
+    return full;
+  };
+  // `name` ends with a NUL when it comes from a folder's name store.
+  const int got = dir_fd >= 0 ? ::fstatat(dir_fd, name.data(), &st, AT_SYMLINK_NOFOLLOW)
+                              : ::lstat(full_path().c_str(), &st);
   if (got != 0) return false;
   if (S_ISLNK(st.st_mode)) {
-    auto target = real_path(full);
+    auto target = real_path(full_path());
     if (!target || root.empty() || !inside(root, *target)) return false;
     if (::stat(target->c_str(), &st) != 0) return false;
     // A link to the folder it stands in, or to one above it, would make the tree endless
     // (a DOS tree has no cycles, and a walk of it would find every file again and again).
     if (S_ISDIR(st.st_mode)) {
-      const auto folder = real_path(full.substr(0, full.rfind('/')));
+      const auto folder = real_path(host_dir);
       if (folder && inside(*target, *folder)) return false;
     }
   }
@@ -339,29 +350,45 @@ Listing& current_listing(Dos::State& s, const std::string& host_dir, const std::
       ids.push_back(id);
     }
     ::closedir(dir);
-    std::sort(ids.begin(), ids.end(),
-              [&](uint32_t a, uint32_t b) { return store.host(a) < store.host(b); });
+    dosname::sort_host_order(ids, store);
     struct stat st;
     size_t kept = 0;
     for (uint32_t id : ids)
-      if (certain[id] || shown_status(host_dir + "/" + std::string(store.host(id)), root, st))
+      if (certain[id] || shown_status(host_dir, store.host(id), root, st))
         ids[kept++] = id;
     ids.resize(kept);
     ids.shrink_to_fit();
   }
   const auto dos_names = dosname::assign_names(ids, store);
   l.names.reserve(ids.size());
-  l.by_dos_name.resize(ids.size());
+  // Sorted by the DOS names' bytes as two numbers (a name holds no NUL, so the zeros that
+  // pad a shorter one sort it first), then by position, which keeps directory order among
+  // equal names.
+  struct Keyed {
+    uint64_t high;
+    uint32_t low, index;
+  };
+  std::vector<Keyed> keyed(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    l.by_dos_name[i] = static_cast<uint32_t>(i);
     ListedName n;
     n.host = ids[i];
     n.dos_name = dos_names[i];
     l.names.push_back(n);
+    const auto& text = n.dos_name.text;
+    uint64_t high = 0;
+    uint32_t low = 0;
+    for (size_t k = 0; k < 8; ++k) high = high << 8 | static_cast<unsigned char>(text[k]);
+    for (size_t k = 8; k < 12; ++k) low = low << 8 | static_cast<unsigned char>(text[k]);
+    keyed[i] = Keyed{high, low, static_cast<uint32_t>(i)};
   }
-  std::stable_sort(l.by_dos_name.begin(), l.by_dos_name.end(), [&](uint32_t a, uint32_t b) {
-    return l.names[a].dos_name.view() < l.names[b].dos_name.view();
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.index < b.index;
   });
+  l.by_dos_name.resize(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) l.by_dos_name[i] = keyed[i].index;
+  std::vector<Keyed>().swap(keyed);
   l.last_use = ++s.listing_uses;
   while (s.listings.size() >= kKeptListings) {
     auto oldest = s.listings.begin();
@@ -381,15 +408,12 @@ std::optional<DirEntry> entry_now(Dos::State& s, const std::string& host_dir,
                                   bool build = true, int dir_fd = -1) {
   if (n.seen == Seen::NotYet) {
     const std::string_view host_name = l.host_name(n);
-    std::string full = host_dir;
-    full += '/';
-    full += host_name;
     struct stat st;
     n.seen = Seen::Hidden;
-    if (shown_status(full, root, st, dir_fd, l.store->host_c_str(n.host))) {
+    if (shown_status(host_dir, {l.store->host_c_str(n.host), host_name.size()}, root, st, dir_fd)) {
       n.seen = Seen::Shown;
       n.directory = S_ISDIR(st.st_mode);
-      n.attributes = host_attributes(s, full, n.directory, host_name[0] == '.');
+      n.attributes = host_attributes(s, host_dir, host_name, n.directory);
       // Read-only follows the host's write permission for the file's owner (also when
       // running as root, where access() would always say yes).
       if (!n.directory && !(st.st_mode & S_IWUSR)) n.attributes |= 0x01;
@@ -446,7 +470,7 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
   const std::string root = root_of(m, s, dos_dir);
   Listing& l = current_listing(s, host_dir, root);
   auto wanted = [&](std::string_view dos_name) {
-    return fcb_pattern.empty() || dosname::fcb_match(fcb_pattern, dosname::fcb_name(dos_name));
+    return fcb_pattern.empty() || dosname::fcb_match_name(fcb_pattern, dos_name);
   };
   // Built-in programs installed in this directory show as files, among the host's names
   // where their lower-case names sort; they hide a host file of the same name.
@@ -480,7 +504,15 @@ void visit_directory(Machine& m, Dos::State& s, const std::string& host_dir,
       visit(EntryRef{e.dos_name, nullptr, false, e.attributes, e.time, e.date, e.size});
     }
   };
-  for (auto& n : l.names) {
+  // The first walk reads each entry's status by its host name: the names are asked for
+  // ahead, as directory order is not the order they lie in.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < l.names.size(); ++i) {
+    if (i + 2 * kAhead < l.names.size() && l.names[i + 2 * kAhead].seen == Seen::NotYet)
+      l.store->prefetch_record(l.names[i + 2 * kAhead].host);
+    if (i + kAhead < l.names.size() && l.names[i + kAhead].seen == Seen::NotYet)
+      l.store->prefetch_host(l.names[i + kAhead].host);
+    ListedName& n = l.names[i];
     const std::string_view dos_name = n.dos_name.view();
     if (!wanted(dos_name)) continue;
     if (n.seen == Seen::NotYet && folder.fd < 0)
@@ -524,12 +556,20 @@ std::optional<DirEntry> lookup_entry(Machine& m, Dos::State& s, const std::strin
   return entry_now(s, host_dir, root, l, l.names[*it]);
 }
 
-uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
-                        bool dot_file) {
+uint8_t host_attributes(Dos::State& s, const std::string& host_dir, std::string_view name,
+                        bool directory) {
   uint8_t a = directory ? 0x10 : 0x20;
-  auto it = s.attribute_bits.find(host_path);
-  if (it != s.attribute_bits.end()) a = static_cast<uint8_t>((a & 0x10) | it->second);
-  if (dot_file) a |= 0x02;
+  // Most folders have no entry with attributes of its own: no path is made for those.
+  if (!s.attribute_bits.empty()) {
+    std::string path;
+    path.reserve(host_dir.size() + 1 + name.size());
+    path = host_dir;
+    path += '/';
+    path += name;
+    auto it = s.attribute_bits.find(path);
+    if (it != s.attribute_bits.end()) a = static_cast<uint8_t>((a & 0x10) | it->second);
+  }
+  if (!name.empty() && name[0] == '.') a |= 0x02;  // dot files are hidden
   return a;
 }
 

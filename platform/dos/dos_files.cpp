@@ -680,7 +680,7 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
     if ((attr & 0x02) && !(attributes & 0x02)) return;
     if ((attr & 0x04) && !(attributes & 0x04)) return;
     if (directory && !(attributes & 0x10)) return;
-    if (!dosname::fcb_match(fcb, dosname::fcb_name(dos_name))) return;
+    if (!dosname::fcb_match_name(fcb, dos_name)) return;
     search.entries.push_back(found_entry(dos_name, attr, time, date, size));
   };
   for (const DirEntry& e : all) take(e.dos_name, e.directory, e.attributes, e.time, e.date, e.size);

@@ -144,9 +144,9 @@ std::optional<std::string> resolve_directory(Machine& m, Dos::State& s, const Do
 // drive, a missing folder).
 std::optional<DosPath> physical_path(Machine& m, Dos::State& s, const DosPath& p);
 
-// File attributes of a host file as DOS shows them.
-uint8_t host_attributes(Dos::State& s, const std::string& host_path, bool directory,
-                        bool dot_file);
+// File attributes of the host entry `name` of the folder `host_dir` as DOS shows them.
+uint8_t host_attributes(Dos::State& s, const std::string& host_dir, std::string_view name,
+                        bool directory);
 
 // Processes.
 uint16_t current_psp(const Dos::State& s);

@@ -3,35 +3,101 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace pc::dosname {
 
 namespace {
 
-// The characters of a host name part that may stand in an alias, upper-cased.
-std::string usable(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (valid_char(c)) out.push_back(to_upper(c));
-  return out;
+// The first `limit` characters of a host name part that may stand in an alias,
+// upper-cased, into `out`; their count.
+size_t usable(std::string_view part, char* out, size_t limit) {
+  size_t n = 0;
+  for (char c : part) {
+    if (n == limit) break;
+    if (valid_char(c)) out[n++] = to_upper(c);
+  }
+  return n;
 }
 
-// Whether `dos` is the upper-case form of `host`: such a name is shown as it is.
-bool same_upper(std::string_view dos, std::string_view host) {
-  if (dos.size() != host.size()) return false;
-  for (size_t i = 0; i < dos.size(); ++i)
-    if (dos[i] != to_upper(host[i])) return false;
-  return true;
+// A DOS name (at most 12 characters, no NUL) as two words, so that sets of names are kept
+// and compared without strings. All zeros stands for no name.
+struct NameKey {
+  uint64_t a = 0, b = 0;
+  bool operator==(const NameKey&) const = default;
+  bool empty() const { return a == 0 && b == 0; }
+};
+
+NameKey key_of(std::string_view name) {
+  char bytes[16] = {};
+  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 16));
+  NameKey k;
+  std::memcpy(&k.a, bytes, 8);
+  std::memcpy(&k.b, bytes + 8, 8);
+  return k;
 }
+
+// An open-addressing table of names with a number each (a set when the numbers are not
+// used): one flat array, no allocation per name.
+class NameTable {
+ public:
+  // The number kept for `k`, added as `value` when new; `added` says which.
+  uint32_t& insert(NameKey k, uint32_t value, bool& added) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t at = find_slot(k);
+    added = slots_[at].key.empty();
+    if (added) {
+      slots_[at] = Slot{k, value};
+      ++count_;
+    }
+    return slots_[at].value;
+  }
+  bool insert(NameKey k) {
+    bool added = false;
+    insert(k, 0, added);
+    return added;
+  }
+  bool contains(NameKey k) const { return !slots_.empty() && !slots_[find_slot(k)].key.empty(); }
+
+ private:
+  struct Slot {
+    NameKey key;
+    uint32_t value = 0;
+  };
+  static size_t hash(NameKey k) {
+    uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  size_t find_slot(NameKey k) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash(k) & mask;
+    while (!slots_[at].key.empty() && !(slots_[at].key == k)) at = (at + 1) & mask;
+    return at;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& e : old)
+      if (!e.key.empty()) slots_[find_slot(e.key)] = e;
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+// Host names are UTF-8: bytes of 80h and above never make a DOS name.
+constexpr std::array<bool, 128> kValidChars = [] {
+  std::array<bool, 128> t{};
+  for (char c = 'A'; c <= 'Z'; ++c) t[static_cast<unsigned char>(c)] = true;
+  for (char c = 'a'; c <= 'z'; ++c) t[static_cast<unsigned char>(c)] = true;
+  for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
 
 }  // namespace
 
 bool valid_char(char c) {
   const auto u = static_cast<unsigned char>(c);
-  if (u >= 0x80) return false;  // host names are UTF-8; those bytes never make a DOS name
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+  return u < 0x80 && kValidChars[u];
 }
 
 bool is_device_name(std::string_view name) {
@@ -103,70 +169,144 @@ uint32_t FolderNames::add(std::string_view host) {
   return id;
 }
 
+void sort_host_order(std::vector<uint32_t>& ids, const FolderNames& store) {
+  if (ids.size() < 2) return;
+  // Many names of a large folder begin alike ("IMG_2023..."): the bytes they share are
+  // passed over, and the next eight decide most comparisons as one number, without a look
+  // at the names themselves.
+  const std::string_view first = store.host(ids[0]);
+  size_t common = first.size();
+  for (uint32_t id : ids) {
+    const std::string_view h = store.host(id);
+    const size_t limit = std::min(common, h.size());
+    size_t k = 0;
+    while (k < limit && h[k] == first[k]) ++k;
+    common = k;
+    if (common == 0) break;
+  }
+  struct Keyed {
+    uint64_t key;
+    uint32_t id;
+  };
+  std::vector<Keyed> keyed(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const std::string_view h = store.host(ids[i]);
+    uint64_t key = 0;
+    for (size_t k = 0; k < 8; ++k)
+      key = key << 8 | (common + k < h.size() ? static_cast<unsigned char>(h[common + k]) : 0u);
+    keyed[i] = Keyed{key, ids[i]};
+  }
+  // Equal numbers: both names go on past them, or both end at the same length (a name
+  // holds no NUL), so the rest of each decides.
+  const size_t decided = common + 8;
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
+    if (x.key != y.key) return x.key < y.key;
+    const std::string_view a = store.host(x.id), b = store.host(y.id);
+    return a.substr(std::min(decided, a.size())) < b.substr(std::min(decided, b.size()));
+  });
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].id;
+}
+
 std::vector<ShortName> assign_names(const std::vector<uint32_t>& sorted_ids, FolderNames& store) {
   const size_t count = sorted_ids.size();
   std::vector<ShortName> names(count);
-  // Views into `names` (sized once, never moved) and into the store's aliases (no name is
-  // added here), so the set of taken names copies none.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(count + store.size());
+  // The walks below go through the store in directory order, which is not the order the
+  // names were added in: each asks ahead for the records (and names) it is about to read.
+  constexpr size_t kAhead = 16;
+  // The names no new alias may take: aliases handed out before and genuine 8.3 names.
+  NameTable taken;
   // The aliases handed out before go first, to the names that still hold them: an alias
   // in use keeps naming its file even when a name that really is 8.3 would now be free
   // to take it, or a program working through a listing would act on another file than
   // the one it chose. The aliases of names that went stay taken.
   std::vector<bool> present(store.size(), false);
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) store.prefetch_record(sorted_ids[i + kAhead]);
     present[sorted_ids[i]] = true;
     const std::string_view alias = store.alias(sorted_ids[i]);
-    if (!alias.empty() && taken.insert(alias).second) names[i] = ShortName(alias);
+    if (!alias.empty() && taken.insert(key_of(alias))) names[i] = ShortName(alias);
   }
   for (uint32_t id = 0; id < store.size(); ++id)
-    if (!present[id] && !store.alias(id).empty()) taken.insert(store.alias(id));
+    if (!present[id] && !store.alias(id).empty()) taken.insert(key_of(store.alias(id)));
+  std::vector<bool>().swap(present);
   // Then the genuine 8.3 names, so that no new alias can take a name a file really has.
+  // The names left get an alias below, from the few characters of theirs kept here.
+  struct Pending {
+    uint32_t index;
+    char stem[6];
+    uint8_t stem_size;
+    char ext[3];
+    uint8_t ext_size;
+  };
+  std::vector<Pending> pending;
   for (size_t i = 0; i < count; ++i) {
-    if (!names[i].empty()) continue;
-    auto n = as_83(store.host(sorted_ids[i]));
-    if (!n) continue;
-    names[i] = ShortName(*n);
-    if (!taken.insert(names[i].view()).second) names[i] = ShortName();
-  }
-  // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
-  // extension, and the prefix depends only on how many digits N has, so for each prefix and
-  // extension every number below the next one to try is known to be taken: a folder of
-  // thousands of names sharing their first six characters is numbered in one pass instead
-  // of trying 1, 2, 3 ... again for every name.
-  std::unordered_map<std::string, unsigned> next_number;
-  std::string candidate;
-  for (size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) store.prefetch_record(sorted_ids[i + 2 * kAhead]);
+    if (i + kAhead < count) store.prefetch_host(sorted_ids[i + kAhead]);
     if (!names[i].empty()) continue;
     std::string_view h = store.host(sorted_ids[i]);
+    auto n = as_83(h);
+    if (n && taken.insert(key_of(*n))) {
+      names[i] = ShortName(*n);
+      continue;
+    }
+    Pending p{static_cast<uint32_t>(i), {}, 0, {}, 0};
     while (!h.empty() && h.front() == '.') h.remove_prefix(1);  // dot files
     const size_t dot = h.rfind('.');
-    std::string stem = usable(dot == std::string_view::npos ? h : h.substr(0, dot));
-    std::string ext = dot == std::string_view::npos ? std::string{} : usable(h.substr(dot + 1));
-    if (stem.empty()) stem = "_";
-    if (ext.size() > 3) ext.resize(3);
-    const std::string suffix = ext.empty() ? std::string{} : "." + ext;
+    p.stem_size = static_cast<uint8_t>(usable(dot == std::string_view::npos ? h : h.substr(0, dot), p.stem, 6));
+    if (p.stem_size == 0) p.stem[p.stem_size++] = '_';
+    if (dot != std::string_view::npos) p.ext_size = static_cast<uint8_t>(usable(h.substr(dot + 1), p.ext, 3));
+    pending.push_back(p);
+  }
+  // Each alias takes the lowest free number. An alias is its prefix, "~N" and the
+  // extension, and the prefix depends only on how many digits N has, so for each prefix,
+  // extension and count of digits every number below the next one to try is known to be
+  // taken: a folder of thousands of names sharing their first six characters is numbered
+  // in one pass instead of trying 1, 2, 3 ... again for every name. The text after the
+  // last "~" is all digits, so two different prefixes, numbers or extensions never make
+  // the same alias: the new aliases need no check against each other, only against the
+  // names taken above.
+  NameTable next_number;
+  for (const Pending& p : pending) {
+    ShortName& name = names[p.index];
     unsigned first = 1;  // the smallest number with this many digits
-    for (size_t digits = 1; digits <= 7 && names[i].empty(); ++digits, first *= 10) {
+    for (size_t digits = 1; digits <= 7 && name.empty(); ++digits, first *= 10) {
       // The name part keeps at most six characters and always leaves room for "~N".
-      const std::string prefix = stem.substr(0, std::min<size_t>(6, 7 - digits));
-      unsigned& next = next_number[prefix + '~' + suffix + static_cast<char>('0' + digits)];
-      if (next < first) next = first;
+      const size_t prefix = std::min<size_t>(p.stem_size, 7 - digits);
+      // The alias laid out as prefix, "~", the digits and ".EXT"; its key for the numbers
+      // leaves the digits out and ends with their count.
+      char text[12], key[12];
+      std::memcpy(text, p.stem, prefix);
+      size_t at = prefix;
+      text[at++] = '~';
+      const size_t digits_at = at;
+      std::memcpy(key, text, digits_at);
+      at += digits;
+      size_t key_size = digits_at;
+      if (p.ext_size > 0) {
+        text[at++] = '.';
+        key[key_size++] = '.';
+        std::memcpy(text + at, p.ext, p.ext_size);
+        std::memcpy(key + key_size, p.ext, p.ext_size);
+        at += p.ext_size;
+        key_size += p.ext_size;
+      }
+      key[key_size++] = static_cast<char>('0' + digits);
+      bool added = false;
+      uint32_t& next = next_number.insert(key_of({key, key_size}), first, added);
       for (; next < first * 10; ++next) {
-        candidate = prefix + '~' + std::to_string(next) + suffix;
-        names[i] = ShortName(candidate);
-        if (taken.insert(names[i].view()).second) {
+        unsigned n = next;
+        for (size_t d = digits; d-- > 0; n /= 10) text[digits_at + d] = static_cast<char>('0' + n % 10);
+        const std::string_view candidate(text, at);
+        if (!taken.contains(key_of(candidate))) {
+          name = ShortName(candidate);
           ++next;
           break;
         }
-        names[i] = ShortName();
       }
     }
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view host = store.host(sorted_ids[i]);
-    if (!same_upper(names[i].view(), host)) store.set_alias(sorted_ids[i], names[i].view());
+    // An alias (never the upper-case form of its own host name, which would have been
+    // taken above) is remembered for the name.
+    store.set_alias(sorted_ids[p.index], name.view());
   }
   return names;
 }
@@ -210,8 +350,11 @@ std::string normalise_component(std::string_view typed, bool allow_wildcards) {
   return out;
 }
 
-std::string fcb_pattern(std::string_view pattern) {
-  std::string out(11, ' ');
+namespace {
+
+// The 11-character FCB form of a pattern or a name into `out`.
+void fill_fcb(std::string_view pattern, char* out) {
+  std::memset(out, ' ', 11);
   auto fill = [&](std::string_view part, size_t at, size_t width) {
     for (size_t i = 0; i < part.size() && i < width; ++i) {
       if (part[i] == '*') {
@@ -223,11 +366,18 @@ std::string fcb_pattern(std::string_view pattern) {
   };
   if (pattern == "." || pattern == "..") {
     for (size_t i = 0; i < pattern.size(); ++i) out[i] = '.';
-    return out;
+    return;
   }
   const size_t dot = pattern.find('.');
   fill(pattern.substr(0, dot), 0, 8);
   if (dot != std::string_view::npos) fill(pattern.substr(dot + 1), 8, 3);
+}
+
+}  // namespace
+
+std::string fcb_pattern(std::string_view pattern) {
+  std::string out(11, ' ');
+  fill_fcb(pattern, out.data());
   return out;
 }
 
@@ -239,6 +389,13 @@ bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm) {
   for (size_t i = 0; i < 11; ++i)
     if (fcb_pat[i] != '?' && fcb_pat[i] != fcb_nm[i]) return false;
   return true;
+}
+
+bool fcb_match_name(std::string_view fcb_pat, std::string_view name) {
+  if (fcb_pat == "???????????") return true;  // "*.*": every name
+  char fcb[11];
+  fill_fcb(name, fcb);
+  return fcb_match(fcb_pat, {fcb, 11});
 }
 
 std::string to_upper(std::string_view s) {

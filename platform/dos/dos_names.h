@@ -66,6 +66,10 @@ class FolderNames {
   std::string_view alias(uint32_t id) const { return rec(id).alias.view(); }
   void set_alias(uint32_t id, std::string_view alias) { rec(id).alias = ShortName(alias); }
   uint32_t size() const { return count_; }
+  // Asks the processor for a name's record, or for its text (its record read), ahead of a
+  // walk through many names in another order than the store's.
+  void prefetch_record(uint32_t id) const { __builtin_prefetch(&rec(id)); }
+  void prefetch_host(uint32_t id) const { __builtin_prefetch(host_c_str(id)); }
 
  private:
   struct Record {
@@ -88,6 +92,9 @@ class FolderNames {
   std::vector<uint32_t> slots_;  // record number + 1; 0 is a free slot
 };
 
+// Puts names of `store` in byte order of their host names (directory order).
+void sort_host_order(std::vector<uint32_t>& ids, const FolderNames& store);
+
 // assign_names for a folder whose host names are kept in `store`: `sorted_ids` are the
 // names present, in byte order of their host names. The aliases in the store are handed out
 // first and brought up to date, as with `remembered` above.
@@ -105,6 +112,8 @@ std::string fcb_pattern(std::string_view pattern);
 std::string fcb_name(std::string_view name);
 // DOS's match: a '?' matches any character, blanks included.
 bool fcb_match(std::string_view fcb_pat, std::string_view fcb_nm);
+// The same for a directory entry's name as it stands ("A.GIF"): fcb_name made on the way.
+bool fcb_match_name(std::string_view fcb_pat, std::string_view name);
 
 // Upper and lower case of ASCII letters only: DOS folds no byte of 80h and above.
 constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

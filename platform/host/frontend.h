@@ -41,5 +41,11 @@ void throw_if_stop_requested();
 bool install_stop_signals();
 // Called from a second signal before the process ends: must be async-signal-safe.
 void on_forced_exit(void (*restore)());
+// A file a second signal removes before the process ends: a temporary that would otherwise
+// be left half written beside its target. The path is copied; a few slots are kept for the
+// whole process. Returns the slot to hand to keep_on_forced_exit once the file is gone or
+// has its final name, or -1 when every slot is taken or the path is too long.
+int remove_on_forced_exit(const std::string& path);
+void keep_on_forced_exit(int slot);
 
 }  // namespace pc

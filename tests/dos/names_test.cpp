@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <set>
+#include <unordered_map>
 
 #include "platform/dos/dos_names.h"
 
@@ -133,6 +136,107 @@ TEST(DosNames, FolderNameStoreKeepsNamesAndAliasesAcrossBlocks) {
   EXPECT_EQ(unique.size(), second.size());
 }
 
+// The numbering rule in its plainest form: every name needing an alias tries 1, 2, 3 ...
+// against every name taken so far, its own earlier aliases included.
+std::vector<std::string> plain_numbering(const std::vector<std::string>& sorted_host,
+                                         std::unordered_map<std::string, std::string>& remembered) {
+  std::vector<std::string> names(sorted_host.size());
+  std::set<std::string> taken;
+  std::set<std::string> present(sorted_host.begin(), sorted_host.end());
+  for (size_t i = 0; i < sorted_host.size(); ++i) {
+    auto it = remembered.find(sorted_host[i]);
+    if (it != remembered.end() && taken.insert(it->second).second) names[i] = it->second;
+  }
+  for (const auto& [host, alias] : remembered)
+    if (!present.count(host)) taken.insert(alias);
+  for (size_t i = 0; i < sorted_host.size(); ++i)
+    if (names[i].empty())
+      if (auto n = as_83(sorted_host[i]); n && taken.insert(*n).second) names[i] = *n;
+  for (size_t i = 0; i < sorted_host.size(); ++i) {
+    if (!names[i].empty()) continue;
+    std::string_view h = sorted_host[i];
+    while (!h.empty() && h.front() == '.') h.remove_prefix(1);
+    const size_t dot = h.rfind('.');
+    auto usable = [](std::string_view part) {
+      std::string out;
+      for (char ch : part)
+        if (valid_char(ch)) out.push_back(to_upper(ch));
+      return out;
+    };
+    std::string stem = usable(h.substr(0, dot));
+    if (stem.empty()) stem = "_";
+    std::string ext = dot == std::string_view::npos ? "" : usable(h.substr(dot + 1)).substr(0, 3);
+    for (unsigned n = 1; names[i].empty(); ++n) {
+      const std::string digits = std::to_string(n);
+      const std::string alias = stem.substr(0, std::min<size_t>(6, 7 - digits.size())) + "~" +
+                                digits + (ext.empty() ? "" : "." + ext);
+      if (taken.insert(alias).second) names[i] = alias;
+    }
+    remembered[sorted_host[i]] = names[i];
+  }
+  return names;
+}
+
+// Folders full of clashes: names sharing prefixes across the one- and two-digit widths,
+// real files named like aliases, "~" inside names, case twins, dot files, device names,
+// names without a usable character; then the same folder again with names gone and come.
+TEST(DosNames, NumberingMatchesThePlainRuleOnCrowdedFolders) {
+  const char* stems[] = {"picture-", "pictux-", "pic", "PICTU~1", "pictu~12x", "PICTUR~",
+                         ".hidden", "a~1", "nul", "X", "x", "+++", "\xc3\xa9t\xc3\xa9-"};
+  const char* exts[] = {".tiff", ".gif", ".GIF", "", ".tar.gz", ".~1", ".TIF", "."};
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    std::set<std::string> folder;
+    for (int i = 0; i < 400; ++i) {
+      std::string n = stems[random() % std::size(stems)];
+      if (random() % 4) n += std::to_string(random() % 40);
+      n += exts[random() % std::size(exts)];
+      folder.insert(n);
+    }
+    std::unordered_map<std::string, std::string> remembered, plain_remembered;
+    for (int listing = 0; listing < 3; ++listing) {
+      const std::vector<std::string> host(folder.begin(), folder.end());
+      const auto got = assign_names(host, remembered);
+      const auto want = plain_numbering(host, plain_remembered);
+      for (size_t i = 0; i < host.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "round " << round << ", listing " << listing << ": " << host[i];
+      // Some names go, some come (a few of them real files named like aliases).
+      for (auto it = folder.begin(); it != folder.end();)
+        it = random() % 5 == 0 ? folder.erase(it) : std::next(it);
+      for (int i = 0; i < 40; ++i)
+        folder.insert(random() % 2 ? "PICTU~" + std::to_string(random() % 30) + ".TIF"
+                                   : "picture-" + std::to_string(100 + random() % 100) + ".tiff");
+    }
+  }
+}
+
+// Directory order is byte order of the host names, also where names share long beginnings,
+// one name begins another, or bytes of 80h and above follow.
+TEST(DosNames, HostOrderIsByteOrder) {
+  std::mt19937 random(11);
+  const char* starts[] = {"", "a long picture file name number ", "IMG_20230714_", "same-prefix-"};
+  for (const char* start : starts) {
+    FolderNames store;
+    std::vector<std::string> host;
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 3000; ++i) {
+      std::string n = start;
+      const size_t extra = random() % 14;
+      for (size_t k = 0; k < extra; ++k) n.push_back("aZ09.-\x80\xc3\xff"[random() % 9]);
+      if (n.empty()) n = "x";
+      const uint32_t id = store.add(n);
+      if (id + 1 == store.size()) {
+        host.push_back(n);
+        ids.push_back(id);
+      }
+    }
+    sort_host_order(ids, store);
+    std::sort(host.begin(), host.end());
+    ASSERT_EQ(ids.size(), host.size());
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(store.host(ids[i]), host[i]) << start << " " << i;
+  }
+}
+
 TEST(DosNames, WildcardsMatchAsDosMatchesThem) {
   struct Case {
     const char* pattern;
@@ -147,9 +251,12 @@ TEST(DosNames, WildcardsMatchAsDosMatchesThem) {
       {"PIC*.*", "PICTURE.TIF", true}, {"PIC*.*", "APIC.TIF", false}, {"*.", "README", true},
       {"*.", "A.GIF", false},        {"????????.???", "ANYTHING.EXT", true},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(fcb_match(fcb_pattern(c.pattern), fcb_name(c.name)), c.match)
         << c.pattern << " vs " << c.name;
+    EXPECT_EQ(fcb_match_name(fcb_pattern(c.pattern), c.name), c.match)
+        << c.pattern << " vs " << c.name;
+  }
 }
 
 TEST(DosNames, TypedComponentsAreNormalisedOrRefused) {

@@ -61,6 +61,25 @@ status=$?
 [ ! -e stop.gif ] || fail "a run ended by a signal left its recording"
 ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
 
+# Two signals at once: the second ends the process before the run has unwound, and still
+# no temporary is left. (Two different signals, so that the second is not merged into the
+# first while that one is pending.)
+"$pixoram" --display=none --record=twice.gif --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
+  2>/dev/null &
+pid=$!
+for _ in $(seq 300); do
+  ls -A | grep -q '\.part$' && break
+  sleep 0.1
+done
+ls -A | grep -q '\.part$' || fail "the recording had not begun after 30 s: $(ls -A)"
+kill -INT "$pid"
+kill -TERM "$pid" 2>/dev/null
+wait "$pid"
+status=$?
+[ "$status" -eq 130 ] || [ "$status" -eq 143 ] || fail "the twice signalled run ended with status $status"
+[ ! -e twice.gif ] || fail "a run ended by two signals left its recording"
+ls -A | grep -q '\.part$' && fail "two signals left a temporary: $(ls -A)"
+
 # Without --record nothing of the recorder is loaded.
 opened=$(LD_DEBUG=files "$pixoram" --screenshot=x.txt /? 2>&1 >/dev/null |
   grep -oE 'file=[^ ]*(libpt_record|libgif|libav)[^ ]*' | sort -u || true)

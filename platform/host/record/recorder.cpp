@@ -12,6 +12,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/host/frontend.h"
 #include "platform/host/screen_files.h"
 
 namespace pc {
@@ -141,6 +142,8 @@ std::unique_ptr<Recorder> Recorder::open(Hardware& hw, const std::string& path, 
     if (fd >= 0) {
       r->fd_ = fd;
       r->tmp_path_ = tmp;
+      // A second signal ends the process at once, past every clean-up: it removes this too.
+      r->forced_exit_slot_ = remove_on_forced_exit(tmp);
       break;
     }
     err = errno;
@@ -396,7 +399,7 @@ std::string Recorder::finish() {
     ::fsync(dfd);
     ::close(dfd);
   }
-  tmp_path_.clear();
+  forget_temporary();
   return {};
 }
 
@@ -421,6 +424,13 @@ void Recorder::abandon() {
 
 void Recorder::remove_temporary() {
   if (!tmp_path_.empty()) ::unlink(tmp_path_.c_str());
+  forget_temporary();
+}
+
+void Recorder::forget_temporary() {
+  // Only once the temporary is gone or renamed: a signal in between finds no file by its name.
+  keep_on_forced_exit(forced_exit_slot_);
+  forced_exit_slot_ = -1;
   tmp_path_.clear();
 }
 

@@ -95,12 +95,14 @@ class Recorder : public TimeTap {
   void work();
   void detach();
   void remove_temporary();
+  void forget_temporary();
   void check_failed();
 
   Hardware& hw_;
   std::string path_;
   RecordFormat format_;
   std::string tmp_path_;
+  int forced_exit_slot_ = -1;
   int fd_ = -1;
   void* module_ = nullptr;
   std::unique_ptr<RecordEncoder> encoder_;
