@@ -58,7 +58,9 @@ constexpr uint32_t kBuiltinImageSize = 512;
 
 namespace dosk {
 
-void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
+namespace {
+
+void convert_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
   struct tm tmv {};
   localtime_r(&t, &tmv);
   int year = tmv.tm_year + 1900;
@@ -70,6 +72,26 @@ void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
   if (year > 2107) year = 2107;
   date = static_cast<uint16_t>(((year - 1980) << 9) | ((tmv.tm_mon + 1) << 5) | tmv.tm_mday);
   time_out = static_cast<uint16_t>((tmv.tm_hour << 11) | (tmv.tm_min << 5) | (tmv.tm_sec / 2));
+}
+
+}  // namespace
+
+void dos_date_time(time_t t, uint16_t& date, uint16_t& time_out) {
+  // The files of a folder often share their second (a copy, an unpacked archive): the
+  // last answer is kept, as the local time zone does not change while the program runs.
+  struct Last {
+    bool valid = false;
+    time_t t = 0;
+    uint16_t date = 0, time = 0;
+  };
+  thread_local Last last;
+  if (!last.valid || last.t != t) {
+    last.valid = true;
+    last.t = t;
+    convert_date_time(t, last.date, last.time);
+  }
+  date = last.date;
+  time_out = last.time;
 }
 
 time_t host_time(uint16_t date, uint16_t time) {

@@ -674,21 +674,23 @@ DosResult Dos::find_first(std::string_view pattern, uint16_t attributes) {
   Search search;
   // Attribute 08h alone asks for the volume label, which these disks do not have.
   const bool labels_only = attributes == 0x08;
+  // `matched`: the name is known to match the pattern already.
   auto take = [&](std::string_view dos_name, bool directory, uint8_t attr, uint16_t time,
-                  uint16_t date, uint32_t size) {
+                  uint16_t date, uint32_t size, bool matched) {
     if (labels_only) return;
     if ((attr & 0x02) && !(attributes & 0x02)) return;
     if ((attr & 0x04) && !(attributes & 0x04)) return;
     if (directory && !(attributes & 0x10)) return;
-    if (!dosname::fcb_match_name(fcb, dos_name)) return;
+    if (!matched && !dosname::fcb_match_name(fcb, dos_name)) return;
     search.entries.push_back(found_entry(dos_name, attr, time, date, size));
   };
-  for (const DirEntry& e : all) take(e.dos_name, e.directory, e.attributes, e.time, e.date, e.size);
+  for (const DirEntry& e : all)
+    take(e.dos_name, e.directory, e.attributes, e.time, e.date, e.size, false);
   // The folder's entries go straight into the search, one compact record each: a folder of
   // many long names is never held as a list of entries with their host names.
   if (!one_name && !labels_only)
     visit_directory(m_, *s_, *host, dir.text(), fcb, [&](const EntryRef& r) {
-      take(r.dos_name, r.directory, r.attributes, r.time, r.date, r.size);
+      take(r.dos_name, r.directory, r.attributes, r.time, r.date, r.size, true);
     });
   search.entries.shrink_to_fit();
   const uint32_t id = s_->next_search_id++;

@@ -28,11 +28,13 @@ struct NameKey {
 };
 
 NameKey key_of(std::string_view name) {
-  char bytes[16] = {};
-  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 16));
   NameKey k;
-  std::memcpy(&k.a, bytes, 8);
-  std::memcpy(&k.b, bytes + 8, 8);
+  const size_t n = std::min<size_t>(name.size(), 16);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t byte = static_cast<unsigned char>(name[i]);
+    if (i < 8) k.a |= byte << (8 * i);
+    else k.b |= byte << (8 * (i - 8));
+  }
   return k;
 }
 
@@ -122,31 +124,51 @@ std::optional<std::string> as_83(std::string_view host_name) {
   return to_upper(host_name);
 }
 
+namespace {
+
+// A name's hash picks its first slot; its top byte, kept beside the slot, spares most
+// probes a look at another name's record and text.
+uint8_t tag_of(size_t hash) { return static_cast<uint8_t>(hash >> (sizeof(size_t) * 8 - 8)); }
+
+}  // namespace
+
+uint32_t FolderNames::probe(std::string_view host, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  const uint8_t tag = tag_of(hash);
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const uint32_t slot = slots_[at];
+    if (slot == 0) return static_cast<uint32_t>(at) | kFreeSlot;
+    if (tags_[at] == tag && this->host(slot - 1) == host) return slot - 1;
+  }
+}
+
 uint32_t FolderNames::find(std::string_view host) const {
   if (slots_.empty()) return npos;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = std::hash<std::string_view>{}(host) & mask;; at = (at + 1) & mask) {
-    const uint32_t slot = slots_[at];
-    if (slot == 0) return npos;
-    if (this->host(slot - 1) == host) return slot - 1;
-  }
+  const uint32_t found = probe(host, std::hash<std::string_view>{}(host));
+  return found & kFreeSlot ? npos : found;
 }
 
 void FolderNames::grow() {
   std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  std::vector<uint8_t> tags(slots.size(), 0);
   const size_t mask = slots.size() - 1;
   for (uint32_t id = 0; id < count_; ++id) {
-    size_t at = std::hash<std::string_view>{}(host(id)) & mask;
+    const size_t hash = std::hash<std::string_view>{}(host(id));
+    size_t at = hash & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = id + 1;
+    tags[at] = tag_of(hash);
   }
   slots_ = std::move(slots);
+  tags_ = std::move(tags);
 }
 
 uint32_t FolderNames::add(std::string_view host) {
-  if (const uint32_t id = find(host); id != npos) return id;
   // At most half the slots are used, so a probe ends soon.
   if ((size_t{count_} + 1) * 2 > slots_.size()) grow();
+  const size_t hash = std::hash<std::string_view>{}(host);
+  const uint32_t found = probe(host, hash);
+  if (!(found & kFreeSlot)) return found;
   const uint32_t id = count_;
   // A name never straddles two blocks (the host's names are far shorter than one).
   const size_t size = std::min<size_t>(host.size(), kBlock - 1);
@@ -162,10 +184,9 @@ uint32_t FolderNames::add(std::string_view host) {
                    static_cast<uint16_t>(size), {}};
   ++count_;
   used_ += static_cast<uint32_t>(size + 1);
-  const size_t mask = slots_.size() - 1;
-  size_t at = std::hash<std::string_view>{}(host) & mask;
-  while (slots_[at] != 0) at = (at + 1) & mask;
+  const uint32_t at = found & ~kFreeSlot;
   slots_[at] = id + 1;
+  tags_[at] = tag_of(hash);
   return id;
 }
 
@@ -266,10 +287,19 @@ std::vector<ShortName> assign_names(const std::vector<uint32_t>& sorted_ids, Fol
   // the same alias: the new aliases need no check against each other, only against the
   // names taken above.
   NameTable next_number;
+  // A name with the same characters as the one before uses up the same numbers: it
+  // starts at the width that one ended at, the narrower ones being used up for it too.
+  const Pending* before = nullptr;
+  size_t before_digits = 1;
   for (const Pending& p : pending) {
     ShortName& name = names[p.index];
+    const bool alike = before && before->stem_size == p.stem_size && before->ext_size == p.ext_size &&
+                       std::memcmp(before->stem, p.stem, p.stem_size) == 0 &&
+                       std::memcmp(before->ext, p.ext, p.ext_size) == 0;
+    size_t digits = alike ? before_digits : 1;
     unsigned first = 1;  // the smallest number with this many digits
-    for (size_t digits = 1; digits <= 7 && name.empty(); ++digits, first *= 10) {
+    for (size_t d = 1; d < digits; ++d) first *= 10;
+    for (; digits <= 7 && name.empty(); ++digits, first *= 10) {
       // The name part keeps at most six characters and always leaves room for "~N".
       const size_t prefix = std::min<size_t>(p.stem_size, 7 - digits);
       // The alias laid out as prefix, "~", the digits and ".EXT"; its key for the numbers
@@ -304,6 +334,9 @@ std::vector<ShortName> assign_names(const std::vector<uint32_t>& sorted_ids, Fol
         }
       }
     }
+    // The loop above stepped past the width it found the alias at.
+    before = &p;
+    before_digits = name.empty() ? 8 : digits - 1;
     // An alias (never the upper-case form of its own host name, which would have been
     // taken above) is remembered for the name.
     store.set_alias(sorted_ids[p.index], name.view());

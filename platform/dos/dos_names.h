@@ -90,6 +90,11 @@ class FolderNames {
   Record& rec(uint32_t id) { return records_[id / kRecordBlock][id % kRecordBlock]; }
   const Record& rec(uint32_t id) const { return records_[id / kRecordBlock][id % kRecordBlock]; }
   std::vector<uint32_t> slots_;  // record number + 1; 0 is a free slot
+  std::vector<uint8_t> tags_;    // beside each used slot, a byte of its name's hash
+  // The number of the name in the table, or that of the free slot its probe ended at with
+  // kFreeSlot set (the table never has 2^31 slots).
+  static constexpr uint32_t kFreeSlot = 0x80000000u;
+  uint32_t probe(std::string_view host, size_t hash) const;
 };
 
 // Puts names of `store` in byte order of their host names (directory order).
