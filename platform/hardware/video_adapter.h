@@ -173,6 +173,7 @@ class VideoAdapter {
   std::unique_ptr<uint8_t[], UnmapVideoMemory> vram_;
   size_t vram_size_ = 0;
   bool avx2_ = false;  // the host processor has 256-bit integer operations
+  bool avx512_ = false;  // and 512-bit ones on bytes and words
   // The monitor is monochrome: the picture is the level of one signal (see scanout).
   bool mono_monitor_ = false;
   uint8_t misc_ = 0x67;

@@ -174,6 +174,33 @@ __attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows,
 }
 #endif
 
+#if defined(PC_VIDEO_AVX2)
+// And 512-bit words where there are such: half the stores of the 256-bit kernel, which
+// leaves the store queue room for what the program does between lines. The unpacks work
+// within each 128-bit quarter, so the rows' dwords are first put in the order that makes
+// quarter j of result t the cells of bytes 16t + 4j to 16t + 4j + 3: each result is then
+// 16 cells in a row.
+__attribute__((target("avx2,avx512f,avx512bw"))) size_t interleave_rows_avx512(
+    const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    const __m512i p0 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + i));
+    const __m512i p1 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + stride + i));
+    const __m512i p2 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 2 * stride + i));
+    const __m512i p3 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 3 * stride + i));
+    const __m512i lo01 = _mm512_unpacklo_epi8(p0, p1), hi01 = _mm512_unpackhi_epi8(p0, p1);
+    const __m512i lo23 = _mm512_unpacklo_epi8(p2, p3), hi23 = _mm512_unpackhi_epi8(p2, p3);
+    uint8_t* dst = cells + i * 4;
+    _mm512_storeu_si512(dst, _mm512_unpacklo_epi16(lo01, lo23));
+    _mm512_storeu_si512(dst + 64, _mm512_unpackhi_epi16(lo01, lo23));
+    _mm512_storeu_si512(dst + 128, _mm512_unpacklo_epi16(hi01, hi23));
+    _mm512_storeu_si512(dst + 192, _mm512_unpackhi_epi16(hi01, hi23));
+  }
+  return i + interleave_rows_avx2(rows + i, stride, count - i, cells + i * 4);
+}
+#endif
+
 }  // namespace
 
 // Inline: every CPU access starts here, and the single-byte paths are the busiest.
@@ -431,7 +458,8 @@ bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
   // Each kernel takes what it can in its step; the next smaller one and then the plain
   // loop the rest.
 #if defined(PC_VIDEO_AVX2)
-  if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
+  if (avx512_) i = interleave_rows_avx512(rows, stride, count, cells);
+  else if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
   else
 #endif
 #if defined(__SSE2__)
