@@ -125,10 +125,19 @@ __attribute__((target("avx2"))) size_t planar_run_avx2(const PlanarWord& word, c
 #endif
 
 // Four rows of plane bytes (row p at rows + p * stride) into the cells they fill whole:
-// byte i of row p becomes byte p of cell i. Returns how many cells it wrote from the start.
+// byte i of row p becomes byte p of cell i. Each kernel below does a whole run: its own
+// step as far as it goes, then the smaller steps (inlined) and the plain loop for the rest.
+[[gnu::always_inline]] inline void interleave_rest(const uint8_t* rows, size_t stride, size_t i,
+                                                   size_t count, uint8_t* cells) {
+  for (; i < count; ++i) {
+    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
+    std::memcpy(cells + i * 4, cell, 4);
+  }
+}
+
 #if defined(__SSE2__)
-size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
-  size_t i = 0;
+[[gnu::always_inline]] inline size_t interleave_16(const uint8_t* rows, size_t stride, size_t i,
+                                                   size_t count, uint8_t* cells) {
   for (; i + 16 <= count; i += 16) {
     const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
     const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + stride + i));
@@ -144,14 +153,17 @@ size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, ui
   }
   return i;
 }
+
+void interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
+  interleave_rest(rows, stride, interleave_16(rows, stride, 0, count, cells), count, cells);
+}
 #endif
 
 #if defined(PC_VIDEO_AVX2)
 // The 256-bit unpacks work within each 128-bit half: half 0 of the results holds the cells
 // of bytes 0-15, half 1 those of bytes 16-31, each half stored where its cells go.
-__attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows, size_t stride,
-                                                            size_t count, uint8_t* cells) {
-  size_t i = 0;
+__attribute__((target("avx2"), always_inline)) inline size_t interleave_32(
+    const uint8_t* rows, size_t stride, size_t i, size_t count, uint8_t* cells) {
   for (; i + 32 <= count; i += 32) {
     const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i));
     const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + stride + i));
@@ -169,26 +181,32 @@ __attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows,
     _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(c0, c1, 0x31));
     _mm256_storeu_si256(dst + 3, _mm256_permute2x128_si256(c2, c3, 0x31));
   }
-  // The rest of a line whose length is no multiple of 32 in the same call.
-  return i + interleave_rows_sse2(rows + i, stride, count - i, cells + i * 4);
+  return i;
 }
-#endif
 
-#if defined(PC_VIDEO_AVX2)
+__attribute__((target("avx2"))) void interleave_rows_avx2(const uint8_t* rows, size_t stride,
+                                                          size_t count, uint8_t* cells) {
+  size_t i = interleave_32(rows, stride, 0, count, cells);
+  interleave_rest(rows, stride, interleave_16(rows, stride, i, count, cells), count, cells);
+}
+
 // And 512-bit words where there are such: half the stores of the 256-bit kernel, which
 // leaves the store queue room for what the program does between lines. The unpacks work
 // within each 128-bit quarter, so the rows' dwords are first put in the order that makes
 // quarter j of result t the cells of bytes 16t + 4j to 16t + 4j + 3: each result is then
 // 16 cells in a row.
-__attribute__((target("avx2,avx512f,avx512bw"))) size_t interleave_rows_avx512(
+__attribute__((target("avx2,avx512f,avx512bw"))) void interleave_rows_avx512(
     const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
   const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   size_t i = 0;
   for (; i + 64 <= count; i += 64) {
     const __m512i p0 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + i));
-    const __m512i p1 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + stride + i));
-    const __m512i p2 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 2 * stride + i));
-    const __m512i p3 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 3 * stride + i));
+    const __m512i p1 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + stride + i));
+    const __m512i p2 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 2 * stride + i));
+    const __m512i p3 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 3 * stride + i));
     const __m512i lo01 = _mm512_unpacklo_epi8(p0, p1), hi01 = _mm512_unpackhi_epi8(p0, p1);
     const __m512i lo23 = _mm512_unpacklo_epi8(p2, p3), hi23 = _mm512_unpackhi_epi8(p2, p3);
     uint8_t* dst = cells + i * 4;
@@ -197,7 +215,8 @@ __attribute__((target("avx2,avx512f,avx512bw"))) size_t interleave_rows_avx512(
     _mm512_storeu_si512(dst + 128, _mm512_unpacklo_epi16(hi01, hi23));
     _mm512_storeu_si512(dst + 192, _mm512_unpackhi_epi16(hi01, hi23));
   }
-  return i + interleave_rows_avx2(rows + i, stride, count - i, cells + i * 4);
+  i = interleave_32(rows, stride, i, count, cells);
+  interleave_rest(rows, stride, interleave_16(rows, stride, i, count, cells), count, cells);
 }
 #endif
 
@@ -454,21 +473,16 @@ bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
   const Decoded d = decode(addr, true);
   if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
   uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
-  size_t i = 0;
-  // Each kernel takes what it can in its step; the next smaller one and then the plain
-  // loop the rest.
 #if defined(PC_VIDEO_AVX2)
-  if (avx512_) i = interleave_rows_avx512(rows, stride, count, cells);
-  else if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
+  if (avx512_) interleave_rows_avx512(rows, stride, count, cells);
+  else if (avx2_) interleave_rows_avx2(rows, stride, count, cells);
   else
 #endif
 #if defined(__SSE2__)
-    i = interleave_rows_sse2(rows, stride, count, cells);
+    interleave_rows_sse2(rows, stride, count, cells);
+#else
+    interleave_rest(rows, stride, 0, count, cells);
 #endif
-  for (; i < count; ++i) {
-    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
-    std::memcpy(cells + i * 4, cell, 4);
-  }
   // Where the last OUT of the sequence leaves the sequencer.
   seq_index_ = 2;
   seq_[2] = 0x0F;
