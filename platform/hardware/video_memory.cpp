@@ -473,6 +473,10 @@ bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
   const Decoded d = decode(addr, true);
   if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
   uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
+  // Where the last OUT of the sequence leaves the sequencer; set first, so that nothing
+  // waits for the kernel's stores.
+  seq_index_ = 2;
+  seq_[2] = 0x0F;
 #if defined(PC_VIDEO_AVX2)
   if (avx512_) interleave_rows_avx512(rows, stride, count, cells);
   else if (avx2_) interleave_rows_avx2(rows, stride, count, cells);
@@ -483,9 +487,6 @@ bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
 #else
     interleave_rest(rows, stride, 0, count, cells);
 #endif
-  // Where the last OUT of the sequence leaves the sequencer.
-  seq_index_ = 2;
-  seq_[2] = 0x0F;
   return true;
 }
 
