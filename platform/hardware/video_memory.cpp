@@ -464,30 +464,30 @@ void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes
   }
 }
 
-bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
+void VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
                                     uint32_t count) {
   // Only where the map mask is the one register that shapes the bytes: each plane's cells
   // then take its row's bytes as they are, and the four rows together fill whole cells.
-  if ((gc_[5] & 3) != 0 || (gc_[3] & 0x1F) != 0 || (gc_[1] & 0x0F) != 0 || gc_[8] != 0xFF)
-    return false;
   const Decoded d = decode(addr, true);
-  if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
+  if ((gc_[5] & 3) != 0 || (gc_[3] & 0x1F) != 0 || (gc_[1] & 0x0F) != 0 || gc_[8] != 0xFF ||
+      !d.ok || d.packed || d.plane_mode != 0 || d.run < count) {
+    hw_.mem.write_plane_rows_one_by_one(addr + Memory::kVideoStart, rows, stride, count);
+    return;
+  }
   uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
-  // Where the last OUT of the sequence leaves the sequencer; set first, so that nothing
-  // waits for the kernel's stores.
+  // Where the last OUT of the sequence leaves the sequencer; set first, so that the kernel
+  // is the last thing the line does.
   seq_index_ = 2;
   seq_[2] = 0x0F;
 #if defined(PC_VIDEO_AVX2)
-  if (avx512_) interleave_rows_avx512(rows, stride, count, cells);
-  else if (avx2_) interleave_rows_avx2(rows, stride, count, cells);
-  else
+  if (avx512_) return interleave_rows_avx512(rows, stride, count, cells);
+  if (avx2_) return interleave_rows_avx2(rows, stride, count, cells);
 #endif
 #if defined(__SSE2__)
-    interleave_rows_sse2(rows, stride, count, cells);
+  interleave_rows_sse2(rows, stride, count, cells);
 #else
-    interleave_rest(rows, stride, 0, count, cells);
+  interleave_rest(rows, stride, 0, count, cells);
 #endif
-  return true;
 }
 
 void VideoAdapter::mem_read_block(uint32_t addr, std::span<uint8_t> out) {
