@@ -134,7 +134,7 @@ PlaneBytes shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool ext
 }
 
 // The placement of a 16-colour picture, worked out at its first line.
-void place_planar(Viewer& v, bool vesa) {
+[[gnu::noinline]] void place_planar(Viewer& v, bool vesa) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
@@ -166,7 +166,7 @@ struct PlaneRows {
 
 // The rows of a reduced line, or of a picture that starts inside a byte, built in the work
 // buffers (the plain line goes as it is).
-PlaneRows build_rows(Viewer& v, const uint8_t* line, uint16_t length, uint32_t room) {
+[[gnu::noinline]] PlaneRows build_rows(Viewer& v, const uint8_t* line, uint16_t length, uint32_t room) {
   DisplayState& d = v.display;
   const uint8_t* planes = line;
   if (d.reduction.reduce) {
@@ -189,7 +189,7 @@ PlaneRows build_rows(Viewer& v, const uint8_t* line, uint16_t length, uint32_t r
 
 // A line that crosses a window or wraps the segment, plane by plane: each plane's bytes
 // move the window on by themselves.
-void write_planes_apart(Viewer& v, bool vesa, uint32_t dest, const PlaneRows& r) {
+[[gnu::noinline]] void write_planes_apart(Viewer& v, bool vesa, uint32_t dest, PlaneRows r) {
   if (!vesa) {
     for (uint32_t k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
@@ -211,8 +211,8 @@ void write_planes_apart(Viewer& v, bool vesa, uint32_t dest, const PlaneRows& r)
   map_mask(v, 0x0F);
 }
 
-// Kept apart from the other depths' code (and its rare cases apart from it): a line costs
-// little more than its bytes, and the call's own saving of registers counts.
+// Kept apart from the other depths' code, and its rare cases (noinline above) apart from
+// it: a line costs little more than its bytes, and every register the call saves counts.
 [[gnu::noinline]] void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line,
                                     uint16_t n, uint16_t y) {
   DisplayState& d = v.display;
