@@ -149,6 +149,9 @@ class VideoAdapter {
     uint32_t run = 1;
   };
   Decoded decode(uint32_t addr, bool write) const;
+  // In an SVGA mode: the bank window that takes an access at addr (the first that covers
+  // it and allows it), with `start`, where its segment begins, from A0000h; null if none.
+  const BankWindowRegs* window_at(uint32_t addr, bool write, uint32_t& start) const;
   uint8_t read_decoded(const Decoded& d);
   void write_decoded(const Decoded& d, uint8_t value);
   void write_planes(uint32_t offset, uint8_t planes, uint8_t value);

@@ -222,18 +222,29 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void interleave_rows_avx512(
 
 }  // namespace
 
+[[gnu::always_inline]] inline const BankWindowRegs* VideoAdapter::window_at(uint32_t addr,
+                                                                             bool write,
+                                                                             uint32_t& start) const {
+  const uint8_t need = write ? 0x04 : 0x02;
+  for (const auto& w : windows_) {
+    if ((w.attributes & 0x01) == 0 || (w.attributes & need) == 0) continue;
+    start = static_cast<uint32_t>(w.segment) * 16;
+    if (start < Memory::kVideoStart) continue;
+    start -= Memory::kVideoStart;
+    if (addr < start || addr - start >= w.size) continue;
+    return &w;
+  }
+  return nullptr;
+}
+
 // Inline: every CPU access starts here, and the single-byte paths are the busiest.
 [[gnu::always_inline]] inline VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr,
                                                                          bool write) const {
   Decoded d;
   if (svga_.active) {
-    uint8_t need = write ? 0x04 : 0x02;
-    for (const auto& w : windows_) {
-      if ((w.attributes & 0x01) == 0 || (w.attributes & need) == 0) continue;
-      uint32_t start = static_cast<uint32_t>(w.segment) * 16;
-      if (start < Memory::kVideoStart) continue;
-      start -= Memory::kVideoStart;
-      if (addr < start || addr - start >= w.size) continue;
+    uint32_t start = 0;
+    if (const BankWindowRegs* found = window_at(addr, write, start)) {
+      const BankWindowRegs& w = *found;
       d.ok = true;
       d.linear = w.position * w.granularity + (addr - start);
       d.packed = svga_.bits != 4;
@@ -243,7 +254,6 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void interleave_rows_avx512(
         return d;
       }
       d.run = std::min(w.size - (addr - start), limit - d.linear);
-      return d;
     }
     return d;
   }
@@ -468,13 +478,27 @@ void VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
                                     uint32_t count) {
   // Only where the map mask is the one register that shapes the bytes: each plane's cells
   // then take its row's bytes as they are, and the four rows together fill whole cells.
-  const Decoded d = decode(addr, true);
-  if ((gc_[5] & 3) != 0 || (gc_[3] & 0x1F) != 0 || (gc_[1] & 0x0F) != 0 || gc_[8] != 0xFF ||
-      !d.ok || d.packed || d.plane_mode != 0 || d.run < count) {
+  // The run must go to consecutive plane offsets: planar memory, no window end or wrap.
+  bool one_step = (gc_[5] & 3) == 0 && (gc_[3] & 0x1F) == 0 && (gc_[1] & 0x0F) == 0 &&
+                  gc_[8] == 0xFF;
+  uint32_t offset = 0;
+  if (one_step && svga_.active) {
+    // The 4-bit modes' window as decode finds it, in plain numbers on the busiest path.
+    uint32_t start = 0;
+    const BankWindowRegs* w = window_at(addr, true, start);
+    offset = w != nullptr ? w->position * w->granularity + (addr - start) : 0;
+    one_step = w != nullptr && svga_.bits == 4 && offset < plane_size() &&
+               count <= std::min(w->size - (addr - start), plane_size() - offset);
+  } else if (one_step) {
+    const Decoded d = decode(addr, true);
+    offset = d.linear;
+    one_step = d.ok && !d.packed && d.plane_mode == 0 && d.run >= count;
+  }
+  if (!one_step) {
     hw_.mem.write_plane_rows_one_by_one(addr + Memory::kVideoStart, rows, stride, count);
     return;
   }
-  uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
+  uint8_t* cells = &vram_[static_cast<size_t>(offset) * 4];
   // Where the last OUT of the sequence leaves the sequencer; set first, so that the kernel
   // is the last thing the line does.
   seq_index_ = 2;
