@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "viewer/display/scan_line_simd.h"
@@ -61,7 +63,22 @@ const Masks kMasks[] = {
     {"highest_low", 2, 6, 3, 3, 3, 0},
     {"single_bits", 1, 15, 1, 8, 1, 7},
     {"lowest_positioned", 5, 11, 5, 6, 4, 2},
+    // Disjoint fields whose multipliers only fit with blue on its own, and ones that do
+    // not fit at all (a single red bit at 15 above a one-bit blue).
+    {"blue_alone", 1, 15, 1, 14, 8, 0},
+    {"power_past_20", 8, 15, 4, 1, 1, 0},
 };
+
+viewer::DirectPacking packing_for(const Masks& m, const viewer::ComponentOrder& order) {
+  viewer::BankWindow bank;
+  bank.red_mask_size = m.red_size, bank.red_field_position = m.red_pos;
+  bank.green_mask_size = m.green_size, bank.green_field_position = m.green_pos;
+  bank.blue_mask_size = m.blue_size, bank.blue_field_position = m.blue_pos;
+  viewer::DirectPacking packing;
+  viewer::display_detail::build_word_tables(viewer::display_detail::word_fields(bank, order),
+                                            packing);
+  return packing;
+}
 
 const std::array<std::array<uint8_t, 3>, 6> kOrders{
     {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 1, 0}, {2, 0, 1}}};
@@ -79,16 +96,10 @@ TEST(DisplayPackWords, EveryPathGivesTheRuleWord) {
 
   for (const Masks& m : kMasks) {
     for (int u = 0; u <= 6; ++u) {
-      viewer::BankWindow bank;
-      bank.red_mask_size = m.red_size, bank.red_field_position = m.red_pos;
-      bank.green_mask_size = m.green_size, bank.green_field_position = m.green_pos;
-      bank.blue_mask_size = m.blue_size, bank.blue_field_position = m.blue_pos;
       viewer::ComponentOrder order;
       order.on = u != 0;
       if (order.on) order.order = kOrders[u - 1];
-      const auto fields = viewer::display_detail::word_fields(bank, order);
-      viewer::DirectPacking packing;
-      viewer::display_detail::build_word_tables(fields, packing);
+      const viewer::DirectPacking packing = packing_for(m, order);
       const std::array<uint8_t, 3> source_of = order.on ? order.order : std::array<uint8_t, 3>{0, 1, 2};
 
       for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 31u, 32u, 33u, 47u, 48u,
@@ -111,6 +122,29 @@ TEST(DisplayPackWords, EveryPathGivesTheRuleWord) {
           }
         }
       }
+    }
+  }
+}
+
+// The fast sum form must be the one the real modes take, or the comparison above would
+// not be testing it; layouts where adding is not OR'ing, or whose powers do not fit the
+// multipliers, must keep the general step.
+TEST(DisplayPackWords, SumFormWhereFieldsAreDisjoint) {
+  const std::pair<const char*, bool> kWant[] = {
+      {"x555", true},        {"x565", true},          {"bgr565", true},
+      {"gbr", true},         {"full_bytes", true},    {"blue_alone", true},
+      {"no_green", true},    {"all_zero_size", true}, {"ties", false},
+      {"overlap", false},    {"power_past_20", false},
+  };
+  for (const auto& [name, sums] : kWant) {
+    const Masks* m = std::find_if(std::begin(kMasks), std::end(kMasks),
+                                  [&](const Masks& x) { return std::string_view(x.name) == name; });
+    ASSERT_NE(m, std::end(kMasks)) << name;
+    for (int u = 0; u <= 6; ++u) {
+      viewer::ComponentOrder order;
+      order.on = u != 0;
+      if (order.on) order.order = kOrders[u - 1];
+      EXPECT_EQ(packing_for(*m, order).vectors.sums, sums) << name << " /u" << u;
     }
   }
 }

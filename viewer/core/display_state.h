@@ -98,6 +98,15 @@ struct WordVectors {
   std::array<uint8_t, 3> count{};   // shift of blue, green, red
   std::array<uint16_t, 3> mask{};   // bits each keeps after it
   uint8_t left = 0;                 // bit c: component c shifts left
+  // When the fields land on disjoint bits, the word is a sum of the kept source bits
+  // times powers of two, done with multiply-adds over one pixel per 32-bit lane.
+  bool sums = false;
+  std::array<uint8_t, 16> spread{};  // 4 pixels from 12 bytes: one per 32-bit lane
+  std::array<uint8_t, 16> spread_late{};  // the same from bytes 4-15
+  uint32_t spread_keep = 0;          // bits kept of each spread byte
+  uint32_t byte_factor = 0;          // powers of two for the bytes, as signed bytes
+  uint32_t pair_factor = 0;          // and for the two 16-bit sums, as signed words
+  uint8_t sum_shift = 0;             // then the 32-bit sum comes down this far
 };
 
 // How source pixels (blue, green, red) become screen pixels in a direct-colour mode,
