@@ -10,7 +10,7 @@
 namespace pc {
 
 Memory::Memory(Hardware& hw)
-    : hw_(hw), ram_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
+    : hw_(hw), activity_(hw.activity), video_(hw.video), ram_(static_cast<uint8_t*>(std::calloc(kSize, 1))) {
   if (!ram_) throw std::bad_alloc();
 }
 
@@ -106,6 +106,16 @@ void Memory::fill(uint32_t addr, uint8_t value, uint32_t count) {
     addr += n;
     count -= n;
   }
+}
+
+void Memory::write_plane_rows_one_by_one(uint32_t addr, const uint8_t* rows, uint32_t stride,
+                                         uint32_t count) {
+  constexpr uint16_t kSequencer = 0x3C4, kMapMask = 0x02;
+  for (int k = 0; k < 4; ++k) {
+    hw_.io.out16(kSequencer, static_cast<uint16_t>((1 << k) << 8 | kMapMask));
+    write(addr, std::span<const uint8_t>(rows + static_cast<size_t>(k) * stride, count));
+  }
+  hw_.io.out16(kSequencer, static_cast<uint16_t>(0x0F << 8 | kMapMask));
 }
 
 uint16_t Memory::bda16(uint16_t off) const {

@@ -79,6 +79,10 @@ class VideoAdapter {
   // its attribute in a text mode go to planes 0 and 1 at once.
   void mem_write16(uint32_t addr, uint16_t value);
   void mem_read_block(uint32_t addr, std::span<uint8_t> out);
+  // Memory::write_plane_rows in one step where the registers allow it: the same memory and
+  // registers as its four map masks and writes, or false (and nothing changed) where only
+  // doing them one by one is exact.
+  bool write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride, uint32_t count);
 
   // The picture the monitor shows now. Line and dot doubling are taken out: mode 13h gives
   // 320x200, mode 12h 640x480, text modes their dot size (720x400 for 80x25 with 9x16).

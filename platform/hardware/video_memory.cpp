@@ -124,9 +124,61 @@ __attribute__((target("avx2"))) size_t planar_run_avx2(const PlanarWord& word, c
 }
 #endif
 
+// Four rows of plane bytes (row p at rows + p * stride) into the cells they fill whole:
+// byte i of row p becomes byte p of cell i. Returns how many cells it wrote from the start.
+#if defined(__SSE2__)
+size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + stride + i));
+    const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 2 * stride + i));
+    const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 3 * stride + i));
+    const __m128i lo01 = _mm_unpacklo_epi8(p0, p1), hi01 = _mm_unpackhi_epi8(p0, p1);
+    const __m128i lo23 = _mm_unpacklo_epi8(p2, p3), hi23 = _mm_unpackhi_epi8(p2, p3);
+    auto* dst = reinterpret_cast<__m128i*>(cells + i * 4);
+    _mm_storeu_si128(dst, _mm_unpacklo_epi16(lo01, lo23));
+    _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(lo01, lo23));
+    _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(hi01, hi23));
+    _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(hi01, hi23));
+  }
+  return i;
+}
+#endif
+
+#if defined(PC_VIDEO_AVX2)
+// The 256-bit unpacks work within each 128-bit half: half 0 of the results holds the cells
+// of bytes 0-15, half 1 those of bytes 16-31, each half stored where its cells go.
+__attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows, size_t stride,
+                                                            size_t count, uint8_t* cells) {
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + stride + i));
+    const __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + 2 * stride + i));
+    const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + 3 * stride + i));
+    const __m256i lo01 = _mm256_unpacklo_epi8(p0, p1), hi01 = _mm256_unpackhi_epi8(p0, p1);
+    const __m256i lo23 = _mm256_unpacklo_epi8(p2, p3), hi23 = _mm256_unpackhi_epi8(p2, p3);
+    const __m256i c0 = _mm256_unpacklo_epi16(lo01, lo23);  // bytes 0-3 | 16-19
+    const __m256i c1 = _mm256_unpackhi_epi16(lo01, lo23);  // bytes 4-7 | 20-23
+    const __m256i c2 = _mm256_unpacklo_epi16(hi01, hi23);  // bytes 8-11 | 24-27
+    const __m256i c3 = _mm256_unpackhi_epi16(hi01, hi23);  // bytes 12-15 | 28-31
+    auto* dst = reinterpret_cast<__m256i*>(cells + i * 4);
+    _mm256_storeu_si256(dst, _mm256_permute2x128_si256(c0, c1, 0x20));
+    _mm256_storeu_si256(dst + 1, _mm256_permute2x128_si256(c2, c3, 0x20));
+    _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(c0, c1, 0x31));
+    _mm256_storeu_si256(dst + 3, _mm256_permute2x128_si256(c2, c3, 0x31));
+  }
+  // The rest of a line whose length is no multiple of 32 in the same call.
+  return i + interleave_rows_sse2(rows + i, stride, count - i, cells + i * 4);
+}
+#endif
+
 }  // namespace
 
-VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr, bool write) const {
+// Inline: every CPU access starts here, and the single-byte paths are the busiest.
+[[gnu::always_inline]] inline VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr,
+                                                                         bool write) const {
   Decoded d;
   if (svga_.active) {
     uint8_t need = write ? 0x04 : 0x02;
@@ -364,6 +416,35 @@ void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes
       ++i;
     }
   }
+}
+
+bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
+                                    uint32_t count) {
+  // Only where the map mask is the one register that shapes the bytes: each plane's cells
+  // then take its row's bytes as they are, and the four rows together fill whole cells.
+  if ((gc_[5] & 3) != 0 || (gc_[3] & 0x1F) != 0 || (gc_[1] & 0x0F) != 0 || gc_[8] != 0xFF)
+    return false;
+  const Decoded d = decode(addr, true);
+  if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
+  uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
+  size_t i = 0;
+  // Each kernel takes what it can in its step; the next smaller one and then the plain
+  // loop the rest.
+#if defined(PC_VIDEO_AVX2)
+  if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
+  else
+#endif
+#if defined(__SSE2__)
+    i = interleave_rows_sse2(rows, stride, count, cells);
+#endif
+  for (; i < count; ++i) {
+    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
+    std::memcpy(cells + i * 4, cell, 4);
+  }
+  // Where the last OUT of the sequence leaves the sequencer.
+  seq_index_ = 2;
+  seq_[2] = 0x0F;
+  return true;
 }
 
 void VideoAdapter::mem_read_block(uint32_t addr, std::span<uint8_t> out) {

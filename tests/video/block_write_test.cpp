@@ -2,12 +2,14 @@
 // memory, word operations for the planar write mode 0). Each case here writes the same
 // bytes with the same registers, latches and memory once as a block, once as words (the
 // way text screens are written) and once byte by byte through the adapter's single-byte
-// path, and the memories and latches must agree.
+// path, and the memories and latches must agree. The four plane rows of a 16-colour line
+// in one call must leave what their map-mask OUTs and writes one by one would.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iomanip>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,9 +75,8 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
     gc6_ = gc_in(block_, 6);
   }
 
-  // Writes `data` at `offset` in both machines with registers `r` and compares.
-  void check(const Registers& r, uint32_t offset, const std::vector<uint8_t>& data) {
-    SCOPED_TRACE(describe(r, offset, data.size()));
+  // The same memory, latches and registers `r` in every machine.
+  void prepare(const Registers& r, uint32_t offset) {
     for (Machine* m : {&block_, &bytes_, &words_}) {
       std::memcpy(m->hw.video.vram().data(), pattern_.data(), pattern_.size());
       gc(*m, 5, gc5_);
@@ -89,6 +90,26 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
       gc(*m, 8, r.bit_mask);
       if (r.map != 0xFF) gc(*m, 6, static_cast<uint8_t>((gc6_ & ~0x0C) | (r.map << 2)));
     }
+  }
+
+  // The memories and latches of `m` and the byte-by-byte machine agree.
+  void expect_same_memory(Machine& m, const char* what) {
+    auto a = m.hw.video.vram();
+    auto b = bytes_.hw.video.vram();
+    if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
+      size_t i = 0;
+      while (a[i] == b[i]) ++i;
+      ADD_FAILURE() << "memory differs first at byte " << i << " (plane " << i % 4
+                    << ", offset " << std::hex << i / 4 << "): " << what << " " << int{a[i]}
+                    << ", one by one " << int{b[i]};
+    }
+    EXPECT_EQ(m.hw.video.latches(), bytes_.hw.video.latches()) << what;
+  }
+
+  // Writes `data` at `offset` in both machines with registers `r` and compares.
+  void check(const Registers& r, uint32_t offset, const std::vector<uint8_t>& data) {
+    SCOPED_TRACE(describe(r, offset, data.size()));
+    prepare(r, offset);
     block_.mem.write(Memory::kVideoStart + offset, data);
     for (size_t i = 0; i < data.size(); ++i)
       bytes_.hw.video.mem_write(offset + static_cast<uint32_t>(i), data[i]);
@@ -98,19 +119,29 @@ class VideoBlockWrites : public ::testing::TestWithParam<Organisation> {
                          static_cast<uint16_t>(data[w] | data[w + 1] << 8));
     if (w < data.size()) words_.mem.write8(Memory::kVideoStart + offset + static_cast<uint32_t>(w), data[w]);
 
-    auto b = bytes_.hw.video.vram();
-    for (Machine* m : {&block_, &words_}) {
-      auto a = m->hw.video.vram();
-      const char* what = m == &block_ ? "block" : "words";
-      if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
-        size_t i = 0;
-        while (a[i] == b[i]) ++i;
-        ADD_FAILURE() << "memory differs first at byte " << i << " (plane " << i % 4
-                      << ", offset " << std::hex << i / 4 << "): " << what << " " << int{a[i]}
-                      << ", byte by byte " << int{b[i]};
-      }
-      EXPECT_EQ(m->hw.video.latches(), bytes_.hw.video.latches()) << what;
+    expect_same_memory(block_, "block");
+    expect_same_memory(words_, "words");
+  }
+
+  // Four plane rows of `length` bytes at `offset` (from A0000h), once in one call and once
+  // as the map-mask OUTs and block writes it stands for; memory, latches and the sequencer
+  // must agree.
+  void check_plane_rows(const Registers& r, uint32_t offset, const std::vector<uint8_t>& rows,
+                        uint32_t stride, uint32_t length) {
+    SCOPED_TRACE(describe(r, offset, length) + ", four plane rows");
+    prepare(r, offset);
+    seq(block_, 0, seq_in(block_, 0));  // the sequencer's index elsewhere before the line
+    seq(bytes_, 0, seq_in(bytes_, 0));
+    block_.mem.write_plane_rows(Memory::kVideoStart + offset, rows.data(), stride, length);
+    for (int k = 0; k < 4; ++k) {
+      bytes_.io.out16(0x3C4, static_cast<uint16_t>((1 << k) << 8 | 0x02));
+      bytes_.mem.write(Memory::kVideoStart + offset,
+                       std::span<const uint8_t>(rows.data() + k * stride, length));
     }
+    bytes_.io.out16(0x3C4, 0x0F02);
+    expect_same_memory(block_, "plane rows");
+    EXPECT_EQ(block_.io.in8(0x3C4), bytes_.io.in8(0x3C4)) << "sequencer index";
+    EXPECT_EQ(seq_in(block_, 2), 0x0F) << "map mask";
   }
 
   Machine block_, bytes_, words_;
@@ -176,6 +207,47 @@ TEST_P(VideoBlockWrites, AgreeWithTheByteByBytePath) {
     uint32_t offset = base + static_cast<uint32_t>(rng()) % 0x7000;
     check(r, offset, bytes_of(1 + static_cast<size_t>(rng()) % 300));
   }
+}
+
+TEST_P(VideoBlockWrites, PlaneRowsAgreeWithTheirMapMaskWrites) {
+  const uint32_t base = GetParam().base;
+  // The plain write the line output makes, where the four rows fill whole cells at once;
+  // then every register that changes what a plane takes, which must give the same memory
+  // as the writes one plane at a time.
+  const Registers settings[] = {
+      {},
+      {.map_mask = 0x05},  // the map mask before the line does not matter
+      {.set_reset = 0x0A, .enable = 0x06},
+      {.set_reset = 0x0F, .enable = 0x00},  // set/reset without enable changes nothing
+      {.func = 2},
+      {.bit_mask = 0x7E},
+      {.rotate = 1},
+      {.write_mode = 1},
+      {.write_mode = 2, .bit_mask = 0xC3},
+      {.write_mode = 3, .set_reset = 0x05},
+      {.map = 0},  // 128 KB map: a run wraps at 64 KB of the plane
+      {.map = 2},  // B0000h: writes at A0000h are lost
+  };
+  // Lengths around the 16- and 32-byte steps, a 1280-pixel line, runs that end at or
+  // cross the 64 KB wrap, the end of a window or the end of the memory map.
+  struct Span {
+    uint32_t offset;
+    uint32_t length;
+  };
+  const Span spans[] = {{0x10, 0},      {0x11, 1},      {0x25, 15},    {0x100, 16},
+                        {0x321, 31},    {0x400, 32},    {0x777, 33},   {0x1000, 160},
+                        {0xFF60, 160},  {0xFFA0, 160},  {0x7FF8, 24},  {0x1FF60, 160},
+                        {0x1FFF0, 16}};
+  std::mt19937 rng(13);
+  for (const Registers& r : settings)
+    for (const Span& s : spans) {
+      // Rows apart by more than their length, as the shifted rows of the line output are.
+      const uint32_t stride = s.length + 1;
+      std::vector<uint8_t> rows(4 * stride);
+      for (auto& b : rows) b = static_cast<uint8_t>(rng());
+      const uint32_t offset = std::min<uint32_t>(base + s.offset, 0x20000 - s.length);
+      check_plane_rows(r, offset, rows, stride, s.length);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

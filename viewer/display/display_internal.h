@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the display's own files; not for the other viewer subsystems.
+#include <bit>
 #include <cstdint>
 
 #include "viewer/core/fatal_error.h"
@@ -39,5 +40,19 @@ bool vesa_mode_available(Viewer& v, uint16_t mode);
 // Video memory writes at segment:offset, split where they would wrap the 64 KB segment.
 void video_write(Viewer& v, uint16_t segment, uint16_t offset, const uint8_t* bytes,
                  uint32_t count);
+
+// What locate does, inline for the line output, which asks for every line.
+inline WindowSpot window_spot(Viewer& v, uint16_t y, uint32_t x_bytes) {
+  BankWindow& b = v.display.bank;
+  const uint32_t address = static_cast<uint32_t>(y) * v.display.geometry.bytes_per_line + x_bytes;
+  // A window of a power of two (the usual 64 KB) spares the division.
+  const uint32_t step = b.step_bytes;
+  const bool power_of_two = step != 0 && (step & (step - 1)) == 0;
+  const uint32_t bank = power_of_two ? address >> std::countr_zero(step) : address / step;
+  const uint32_t within = power_of_two ? address & (step - 1) : address % step;
+  const uint16_t position = static_cast<uint16_t>(bank * b.granules);
+  if (!b.whole_screen_in_window && position != b.position) set_window(v, position);
+  return WindowSpot{static_cast<uint16_t>(within)};
+}
 
 }  // namespace viewer::display_detail

@@ -133,11 +133,11 @@ PlaneBytes shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool ext
   return {out, written};
 }
 
-void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
+void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line, uint16_t n, uint16_t y) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
-  const bool vesa = chosen_row(v)->kind == ModeKind::Vesa;
+  const bool vesa = row.kind == ModeKind::Vesa;
   if (!p.placed) {
     const uint32_t w = shown_width(v);
     const uint32_t h = shown_height(v);
@@ -174,32 +174,55 @@ void write_planar(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   const bool extra = (d.picture.line_pixels % 8u) + shift > 8;
   // Bytes past the end of the screen line would land at the start of the next one.
   const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
-  uint8_t* out = shift != 0 ? work(d.line_work, length + 1u) : nullptr;
+  // The four planes' bytes, shifted into a row each when the picture starts inside a byte.
+  const uint32_t row_bytes = length + 1u;
+  // Plane k's bytes at rows + k * stride.
+  const uint8_t* rows = planes;
+  uint32_t stride = length;
+  uint32_t count = std::min<uint32_t>(length, room);
+  if (shift != 0) {
+    uint8_t* out = work(d.line_work, row_bytes * 4u);
+    for (uint32_t k = 0; k < 4; ++k)
+      count = shift_plane(planes + k * length, length, shift, extra, room, out + k * row_bytes)
+                  .count;  // the same for every plane
+    rows = out;
+    stride = row_bytes;
+  }
 
+  // A line that needs no window move and no wrap of the segment goes to the adapter as
+  // one call with its four planes; the others plane by plane.
   if (!vesa) {
     const uint32_t dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
                           static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
+    if ((dest & 0xFFFF) + count <= 0x10000u) {
+      v.m.mem.write_plane_rows(pc::linear(0xA000, static_cast<uint16_t>(dest)), rows, stride, count);
+      return;
+    }
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      const PlaneBytes plane = shift_plane(planes + k * length, length, shift, extra, room, out);
-      video_write(v, 0xA000, static_cast<uint16_t>(dest), plane.bytes, plane.count);
+      video_write(v, 0xA000, static_cast<uint16_t>(dest), rows + k * stride, count);
     }
   } else {
     BankWindow& b = d.bank;
-    const WindowSpot spot = locate(v, static_cast<uint16_t>(screen_line), first_byte);
+    const WindowSpot spot = window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
     const uint32_t offset = b.whole_screen_in_window
                                 ? screen_line * g.bytes_per_line + first_byte
                                 : spot.offset;
+    const uint32_t end = b.whole_screen_in_window ? 0x10000u : b.step_bytes;
+    if ((offset & 0xFFFF) + count <= end) {
+      v.m.mem.write_plane_rows(pc::linear(b.segment, static_cast<uint16_t>(offset)), rows, stride,
+                               count);
+      return;
+    }
     b.plane_position.fill(b.position);
     for (int k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      const PlaneBytes plane = shift_plane(planes + k * length, length, shift, extra, room, out);
       if (b.whole_screen_in_window) {
-        video_write(v, b.segment, static_cast<uint16_t>(offset), plane.bytes, plane.count);
+        video_write(v, b.segment, static_cast<uint16_t>(offset), rows + k * stride, count);
         continue;
       }
       if (b.position != b.plane_position[k]) set_window(v, b.plane_position[k]);
-      window_write(v, b.plane_position[k], offset, plane.bytes, plane.count);
+      window_write(v, b.plane_position[k], offset, rows + k * stride, count);
     }
   }
   map_mask(v, 0x0F);
@@ -413,7 +436,7 @@ void write_scan_line(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   // The path goes by the chosen row: its colour class, then how it is addressed.
   const ModeEntry* row = chosen_row(v);
   if (row == nullptr || y >= v.display.geometry.height) return;
-  if (row->display_class == DisplayClass::Planar16) write_planar(v, line, n, y);
+  if (row->display_class == DisplayClass::Planar16) write_planar(v, *row, line, n, y);
   else if (row->kind == ModeKind::Tweaked) write_tweaked(v, line, y);
   else if (row->colours == ModeColours::C256) write_vesa_256(v, line, y);
   else write_direct(v, line, y);

@@ -192,14 +192,6 @@ void set_window(Viewer& v, uint16_t position) {
   b.position = position;
 }
 
-WindowSpot locate(Viewer& v, uint16_t y, uint32_t x_bytes) {
-  BankWindow& b = v.display.bank;
-  const uint32_t address =
-      static_cast<uint32_t>(y) * v.display.geometry.bytes_per_line + x_bytes;
-  const uint32_t bank = address / b.step_bytes;
-  const uint16_t position = static_cast<uint16_t>(bank * b.granules);
-  if (!b.whole_screen_in_window && position != b.position) set_window(v, position);
-  return WindowSpot{static_cast<uint16_t>(address % b.step_bytes)};
-}
+WindowSpot locate(Viewer& v, uint16_t y, uint32_t x_bytes) { return window_spot(v, y, x_bytes); }
 
 }  // namespace viewer
