@@ -193,8 +193,8 @@ uint32_t FolderNames::add(std::string_view host) {
 void sort_host_order(std::vector<uint32_t>& ids, const FolderNames& store) {
   if (ids.size() < 2) return;
   // Many names of a large folder begin alike ("IMG_2023..."): the bytes they share are
-  // passed over, and the next eight decide most comparisons as one number, without a look
-  // at the names themselves.
+  // passed over, and the next eight, taken as one number, put nearly every name in its
+  // place without a look at the names themselves.
   const std::string_view first = store.host(ids[0]);
   size_t common = first.size();
   for (uint32_t id : ids) {
@@ -217,14 +217,38 @@ void sort_host_order(std::vector<uint32_t>& ids, const FolderNames& store) {
       key = key << 8 | (common + k < h.size() ? static_cast<unsigned char>(h[common + k]) : 0u);
     keyed[i] = Keyed{key, ids[i]};
   }
+  // The numbers are sorted a byte at a time from the last (a pass over a byte all of them
+  // share is left out).
+  std::vector<Keyed> other(keyed.size());
+  std::vector<uint32_t> counts(8 * 256, 0);
+  for (const Keyed& k : keyed)
+    for (size_t b = 0; b < 8; ++b) ++counts[b * 256 + ((k.key >> (8 * b)) & 0xFF)];
+  for (size_t b = 0; b < 8; ++b) {
+    uint32_t* count = &counts[b * 256];
+    if (count[(keyed[0].key >> (8 * b)) & 0xFF] == keyed.size()) continue;
+    uint32_t at = 0;
+    for (size_t v = 0; v < 256; ++v) {
+      const uint32_t c = count[v];
+      count[v] = at;
+      at += c;
+    }
+    for (const Keyed& k : keyed) other[count[(k.key >> (8 * b)) & 0xFF]++] = k;
+    keyed.swap(other);
+  }
+  std::vector<Keyed>().swap(other);
   // Equal numbers: both names go on past them, or both end at the same length (a name
   // holds no NUL), so the rest of each decides.
   const size_t decided = common + 8;
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
-    if (x.key != y.key) return x.key < y.key;
-    const std::string_view a = store.host(x.id), b = store.host(y.id);
-    return a.substr(std::min(decided, a.size())) < b.substr(std::min(decided, b.size()));
-  });
+  for (size_t i = 0; i < keyed.size();) {
+    size_t j = i + 1;
+    while (j < keyed.size() && keyed[j].key == keyed[i].key) ++j;
+    if (j - i > 1)
+      std::sort(keyed.begin() + i, keyed.begin() + j, [&](const Keyed& x, const Keyed& y) {
+        const std::string_view a = store.host(x.id), b = store.host(y.id);
+        return a.substr(std::min(decided, a.size())) < b.substr(std::min(decided, b.size()));
+      });
+    i = j;
+  }
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].id;
 }
 

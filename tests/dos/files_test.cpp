@@ -325,6 +325,13 @@ TEST_F(DosFind, ReadOnlyAndHiddenAttributes) {
   EXPECT_EQ(m.dos.get_attributes("B.GIF").ax, 0x03);
   EXPECT_EQ(find_all("B.GIF", 0), Names{});
   EXPECT_EQ(find_all("B.GIF", 0x02), Names{"B.GIF"});
+  // A search of the whole folder reads the same attributes as a lookup of one name.
+  EXPECT_EQ(find_all("*.GIF", 0), Names{"A.GIF"});
+  EXPECT_EQ(find_all("*.GIF", 0x02), (Names{"SECRET~1.GIF", "A.GIF", "B.GIF"}));
+  std::vector<int> attributes;
+  for (auto r = m.dos.find_first("*.GIF", 0x02); r.ok(); r = m.dos.find_next())
+    attributes.push_back(m.mem.read8(m.dos.dta() + 0x15));
+  EXPECT_EQ(attributes, (std::vector<int>{0x22, 0x20, 0x03}));
   EXPECT_EQ(m.dos.set_attributes("B.GIF", 0x10).ax, 5);
   EXPECT_EQ(m.dos.get_attributes("NONE.GIF").ax, 2);
 }

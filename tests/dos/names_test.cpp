@@ -215,7 +215,8 @@ TEST(DosNames, NumberingMatchesThePlainRuleOnCrowdedFolders) {
 TEST(DosNames, HostOrderIsByteOrder) {
   std::mt19937 random(11);
   const char* starts[] = {"", "a long picture file name number ", "IMG_20230714_", "same-prefix-"};
-  for (const char* start : starts) {
+  for (int run = 0; run < 8; ++run) {
+    const char* start = starts[run % 4];
     FolderNames store;
     std::vector<std::string> host;
     std::vector<uint32_t> ids;
@@ -229,6 +230,12 @@ TEST(DosNames, HostOrderIsByteOrder) {
         host.push_back(n);
         ids.push_back(id);
       }
+    }
+    // A name unlike the rest: nothing is shared, and the first eight bytes of all the names
+    // that share more are equal, so the rest of each name decides.
+    if (run >= 4) {
+      host.push_back("0");
+      ids.push_back(store.add("0"));
     }
     sort_host_order(ids, store);
     std::sort(host.begin(), host.end());

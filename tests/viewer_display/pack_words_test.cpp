@@ -137,8 +137,8 @@ TEST(DisplayPackWords, SumFormWhereFieldsAreDisjoint) {
       {"overlap", false},    {"power_past_20", false},
   };
   for (const auto& [name, sums] : kWant) {
-    const Masks* m = std::find_if(std::begin(kMasks), std::end(kMasks),
-                                  [&](const Masks& x) { return std::string_view(x.name) == name; });
+    const Masks* m = std::begin(kMasks);
+    while (m != std::end(kMasks) && std::string_view(m->name) != name) ++m;
     ASSERT_NE(m, std::end(kMasks)) << name;
     for (int u = 0; u <= 6; ++u) {
       viewer::ComponentOrder order;
