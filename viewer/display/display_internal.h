@@ -41,18 +41,28 @@ bool vesa_mode_available(Viewer& v, uint16_t mode);
 void video_write(Viewer& v, uint16_t segment, uint16_t offset, const uint8_t* bytes,
                  uint32_t count);
 
-// What locate does, inline for the line output, which asks for every line.
-inline WindowSpot window_spot(Viewer& v, uint16_t y, uint32_t x_bytes) {
-  BankWindow& b = v.display.bank;
+// The window position that shows byte x_bytes of screen line y, and the byte's offset in it.
+struct WindowPlace {
+  uint16_t position;
+  uint16_t offset;
+};
+inline WindowPlace window_place(const Viewer& v, uint16_t y, uint32_t x_bytes) {
+  const BankWindow& b = v.display.bank;
   const uint32_t address = static_cast<uint32_t>(y) * v.display.geometry.bytes_per_line + x_bytes;
   // A window of a power of two (the usual 64 KB) spares the division.
   const uint32_t step = b.step_bytes;
   const bool power_of_two = step != 0 && (step & (step - 1)) == 0;
   const uint32_t bank = power_of_two ? address >> std::countr_zero(step) : address / step;
   const uint32_t within = power_of_two ? address & (step - 1) : address % step;
-  const uint16_t position = static_cast<uint16_t>(bank * b.granules);
-  if (!b.whole_screen_in_window && position != b.position) set_window(v, position);
-  return WindowSpot{static_cast<uint16_t>(within)};
+  return {static_cast<uint16_t>(bank * b.granules), static_cast<uint16_t>(within)};
+}
+
+// What locate does, inline for the line output, which asks for every line.
+inline WindowSpot window_spot(Viewer& v, uint16_t y, uint32_t x_bytes) {
+  const WindowPlace place = window_place(v, y, x_bytes);
+  const BankWindow& b = v.display.bank;
+  if (!b.whole_screen_in_window && place.position != b.position) set_window(v, place.position);
+  return WindowSpot{place.offset};
 }
 
 }  // namespace viewer::display_detail

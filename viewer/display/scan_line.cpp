@@ -211,14 +211,41 @@ struct PlaneRows {
   map_mask(v, 0x0F);
 }
 
-// Kept apart from the other depths' code, and its rare cases (noinline above) apart from
-// it: a line costs little more than its bytes, and every register the call saves counts.
-[[gnu::noinline]] void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line,
-                                    uint16_t n, uint16_t y) {
+// Where a 16-colour line's bytes go: segment and offset, and the end the run must not
+// pass to be one write (a window's step, or the segment). False when the bank window must
+// move first.
+struct LineSpot {
+  uint16_t segment = 0xA000;
+  uint32_t dest = 0;
+  uint32_t end = 0x10000u;
+};
+inline bool line_spot(const Viewer& v, bool vesa, uint16_t target, uint32_t screen_line,
+                      uint32_t first_byte, LineSpot& s) {
+  const ScreenGeometry& g = v.display.geometry;
+  if (!vesa) {
+    s.dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
+             static_cast<uint32_t>(v.display.placement.vertical_offset) * g.bytes_per_line +
+             first_byte;
+    return true;
+  }
+  const BankWindow& b = v.display.bank;
+  s.segment = b.segment;
+  if (b.whole_screen_in_window) {
+    s.dest = screen_line * g.bytes_per_line + first_byte;
+    return true;
+  }
+  const WindowPlace place = window_place(v, static_cast<uint16_t>(screen_line), first_byte);
+  s.dest = place.offset;
+  s.end = b.step_bytes;
+  return place.position == b.position;
+}
+
+// Any line: placed on the first, reduced, shifted, moving the window as it needs.
+[[gnu::noinline]] void write_planar_any(Viewer& v, bool vesa, const uint8_t* line, uint16_t n,
+                                        uint16_t y) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
-  const bool vesa = row.kind == ModeKind::Vesa;
   if (!p.placed) place_planar(v, vesa);
   uint16_t target = 0;
   if (!target_line(v, y, target)) return;
@@ -232,27 +259,40 @@ struct PlaneRows {
   const PlaneRows r = d.reduction.reduce || p.horizontal_start % 8u != 0
                           ? build_rows(v, line, length, room)
                           : PlaneRows{line, length, std::min<uint32_t>(length, room)};
-
+  if (vesa) window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
+  LineSpot s;
+  line_spot(v, vesa, target, screen_line, first_byte, s);
   // A line that needs no window move and no wrap of the segment goes to the adapter as
   // one call with its four planes.
-  uint16_t segment = 0xA000;
-  uint32_t dest = 0;
-  uint32_t end = 0x10000u;
-  if (!vesa) {
-    dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
-           static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
-  } else {
-    BankWindow& b = d.bank;
-    const WindowSpot spot = window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
-    segment = b.segment;
-    dest = b.whole_screen_in_window ? screen_line * g.bytes_per_line + first_byte : spot.offset;
-    if (!b.whole_screen_in_window) end = b.step_bytes;
-  }
-  if ((dest & 0xFFFF) + r.count <= end)
-    v.m.mem.write_plane_rows(pc::linear(segment, static_cast<uint16_t>(dest)), r.bytes, r.stride,
-                             r.count);
+  if ((s.dest & 0xFFFF) + r.count <= s.end)
+    v.m.mem.write_plane_rows(pc::linear(s.segment, static_cast<uint16_t>(s.dest)), r.bytes,
+                             r.stride, r.count);
   else
-    write_planes_apart(v, vesa, dest, r);
+    write_planes_apart(v, vesa, s.dest, r);
+}
+
+// The common line (placed, not reduced, on a byte boundary, in the window as it stands, no
+// wrap) with no call but the one that writes it, so that it saves no registers: a line
+// then costs little more than its bytes. Every other line goes to write_planar_any.
+[[gnu::noinline]] void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line,
+                                    uint16_t n, uint16_t y) {
+  const DisplayState& d = v.display;
+  const Placement& p = d.placement;
+  const bool vesa = row.kind == ModeKind::Vesa;
+  if (p.placed && !d.reduction.reduce && p.horizontal_start % 8u == 0) {
+    const ScreenGeometry& g = d.geometry;
+    const uint32_t screen_line = static_cast<uint32_t>(y) + p.vertical_offset;
+    if (screen_line >= g.lines) return;
+    const uint16_t length = plane_length(v, n);
+    const uint32_t first_byte = p.horizontal_start / 8u;
+    const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
+    const uint32_t count = std::min<uint32_t>(length, room);
+    LineSpot s;
+    if (line_spot(v, vesa, y, screen_line, first_byte, s) && (s.dest & 0xFFFF) + count <= s.end)
+      return v.m.mem.write_plane_rows(pc::linear(s.segment, static_cast<uint16_t>(s.dest)), line,
+                                      length, count);
+  }
+  write_planar_any(v, vesa, line, n, y);
 }
 
 // ---- 256 colours, unchained -------------------------------------------------------------
