@@ -73,19 +73,22 @@ class Memory {
   uint8_t* video_run(uint32_t addr, uint32_t& run);
   // A line of a 16-colour planar screen, all four planes in one call: for each plane k,
   // the sequencer's map mask set to plane k alone (OUT 3C4h with index 2 and 1 << k) and
-  // the `count` bytes at rows + k * stride written at addr; then the map mask set back to all four
-  // planes (OUT 3C4h, 0F02h). Memory, registers and latches end exactly as after those
-  // OUTs and writes one by one, which is what this does wherever the adapter cannot take
-  // the four rows at once.
+  // the `count` bytes at rows + k * stride written at addr; then the map mask set back to
+  // all four planes (OUT 3C4h, 0F02h). Memory, registers and latches end exactly as after
+  // those OUTs and writes one by one (write_plane_rows_one_by_one), which is what the
+  // adapter falls back on wherever it cannot take the four rows at once.
   // Inline, for the line output's sake: it comes once per screen line.
   void write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride, uint32_t count) {
     addr &= kSize - 1;
     if (addr >= kVideoStart && addr < kVideoEnd && count <= kVideoEnd - addr) {
       activity_.work();
-      if (video_.write_plane_rows(addr - kVideoStart, rows, stride, count)) return;
+      video_.write_plane_rows(addr - kVideoStart, rows, stride, count);
+    } else {
+      write_plane_rows_one_by_one(addr, rows, stride, count);
     }
-    write_plane_rows_one_by_one(addr, rows, stride, count);
   }
+  void write_plane_rows_one_by_one(uint32_t addr, const uint8_t* rows, uint32_t stride,
+                                   uint32_t count);
 
   uint8_t read8(uint16_t seg, uint16_t off) { return read8(linear(seg, off)); }
   void write8(uint16_t seg, uint16_t off, uint8_t v) { write8(linear(seg, off), v); }
@@ -106,9 +109,6 @@ class Memory {
   uint8_t* raw(uint32_t addr) { return ram_.get() + addr; }
 
  private:
-  void write_plane_rows_one_by_one(uint32_t addr, const uint8_t* rows, uint32_t stride,
-                                   uint32_t count);
-
   Hardware& hw_;
   Activity& activity_;
   VideoAdapter& video_;

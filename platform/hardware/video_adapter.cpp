@@ -23,6 +23,7 @@ VideoAdapter::VideoAdapter(Hardware& hw) : hw_(hw) {
   vram_size_ = bytes;
 #if defined(PC_VIDEO_AVX2)
   avx2_ = __builtin_cpu_supports("avx2");
+  avx512_ = avx2_ && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
   seq_[0] = 0x03;
   seq_[4] = 0x02;

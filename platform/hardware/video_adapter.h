@@ -84,10 +84,10 @@ class VideoAdapter {
   // before the window or the memory ends. Storing bytes there is what mem_write_block does
   // with them. Null where writes go through the planes or reach no memory.
   uint8_t* packed_run(uint32_t addr, uint32_t& run);
-  // Memory::write_plane_rows in one step where the registers allow it: the same memory and
-  // registers as its four map masks and writes, or false (and nothing changed) where only
-  // doing them one by one is exact.
-  bool write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride, uint32_t count);
+  // Memory::write_plane_rows at an address of this window (addr from A0000h, the run
+  // inside it): in one step where only the map mask shapes what the planes take and the run
+  // needs no window end or wrap, else as Memory::write_plane_rows_one_by_one.
+  void write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride, uint32_t count);
 
   // The picture the monitor shows now. Line and dot doubling are taken out: mode 13h gives
   // 320x200, mode 12h 640x480, text modes their dot size (720x400 for 80x25 with 9x16).
@@ -154,6 +154,9 @@ class VideoAdapter {
     uint32_t run = 1;
   };
   Decoded decode(uint32_t addr, bool write) const;
+  // In an SVGA mode: the bank window that takes an access at addr (the first that covers
+  // it and allows it), with `start`, where its segment begins, from A0000h; null if none.
+  const BankWindowRegs* window_at(uint32_t addr, bool write, uint32_t& start) const;
   uint8_t read_decoded(const Decoded& d);
   void write_decoded(const Decoded& d, uint8_t value);
   void write_planes(uint32_t offset, uint8_t planes, uint8_t value);
@@ -178,6 +181,7 @@ class VideoAdapter {
   std::unique_ptr<uint8_t[], UnmapVideoMemory> vram_;
   size_t vram_size_ = 0;
   bool avx2_ = false;  // the host processor has 256-bit integer operations
+  bool avx512_ = false;  // and 512-bit ones on bytes and words
   // The monitor is monochrome: the picture is the level of one signal (see scanout).
   bool mono_monitor_ = false;
   uint8_t misc_ = 0x67;

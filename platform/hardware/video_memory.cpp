@@ -125,10 +125,19 @@ __attribute__((target("avx2"))) size_t planar_run_avx2(const PlanarWord& word, c
 #endif
 
 // Four rows of plane bytes (row p at rows + p * stride) into the cells they fill whole:
-// byte i of row p becomes byte p of cell i. Returns how many cells it wrote from the start.
+// byte i of row p becomes byte p of cell i. Each kernel below does a whole run: its own
+// step as far as it goes, then the smaller steps (inlined) and the plain loop for the rest.
+[[gnu::always_inline]] inline void interleave_rest(const uint8_t* rows, size_t stride, size_t i,
+                                                   size_t count, uint8_t* cells) {
+  for (; i < count; ++i) {
+    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
+    std::memcpy(cells + i * 4, cell, 4);
+  }
+}
+
 #if defined(__SSE2__)
-size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
-  size_t i = 0;
+[[gnu::always_inline]] inline size_t interleave_16(const uint8_t* rows, size_t stride, size_t i,
+                                                   size_t count, uint8_t* cells) {
   for (; i + 16 <= count; i += 16) {
     const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
     const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + stride + i));
@@ -144,14 +153,17 @@ size_t interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, ui
   }
   return i;
 }
+
+void interleave_rows_sse2(const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
+  interleave_rest(rows, stride, interleave_16(rows, stride, 0, count, cells), count, cells);
+}
 #endif
 
 #if defined(PC_VIDEO_AVX2)
 // The 256-bit unpacks work within each 128-bit half: half 0 of the results holds the cells
 // of bytes 0-15, half 1 those of bytes 16-31, each half stored where its cells go.
-__attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows, size_t stride,
-                                                            size_t count, uint8_t* cells) {
-  size_t i = 0;
+__attribute__((target("avx2"), always_inline)) inline size_t interleave_32(
+    const uint8_t* rows, size_t stride, size_t i, size_t count, uint8_t* cells) {
   for (; i + 32 <= count; i += 32) {
     const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i));
     const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + stride + i));
@@ -169,25 +181,70 @@ __attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows,
     _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(c0, c1, 0x31));
     _mm256_storeu_si256(dst + 3, _mm256_permute2x128_si256(c2, c3, 0x31));
   }
-  // The rest of a line whose length is no multiple of 32 in the same call.
-  return i + interleave_rows_sse2(rows + i, stride, count - i, cells + i * 4);
+  return i;
+}
+
+__attribute__((target("avx2"))) void interleave_rows_avx2(const uint8_t* rows, size_t stride,
+                                                          size_t count, uint8_t* cells) {
+  size_t i = interleave_32(rows, stride, 0, count, cells);
+  interleave_rest(rows, stride, interleave_16(rows, stride, i, count, cells), count, cells);
+}
+
+// And 512-bit words where there are such: half the stores of the 256-bit kernel, which
+// leaves the store queue room for what the program does between lines. The unpacks work
+// within each 128-bit quarter, so the rows' dwords are first put in the order that makes
+// quarter j of result t the cells of bytes 16t + 4j to 16t + 4j + 3: each result is then
+// 16 cells in a row.
+__attribute__((target("avx2,avx512f,avx512bw"))) void interleave_rows_avx512(
+    const uint8_t* rows, size_t stride, size_t count, uint8_t* cells) {
+  const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    const __m512i p0 = _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + i));
+    const __m512i p1 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + stride + i));
+    const __m512i p2 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 2 * stride + i));
+    const __m512i p3 =
+        _mm512_maskz_permutexvar_epi32(0xFFFF, order, _mm512_loadu_si512(rows + 3 * stride + i));
+    const __m512i lo01 = _mm512_unpacklo_epi8(p0, p1), hi01 = _mm512_unpackhi_epi8(p0, p1);
+    const __m512i lo23 = _mm512_unpacklo_epi8(p2, p3), hi23 = _mm512_unpackhi_epi8(p2, p3);
+    uint8_t* dst = cells + i * 4;
+    _mm512_storeu_si512(dst, _mm512_unpacklo_epi16(lo01, lo23));
+    _mm512_storeu_si512(dst + 64, _mm512_unpackhi_epi16(lo01, lo23));
+    _mm512_storeu_si512(dst + 128, _mm512_unpacklo_epi16(hi01, hi23));
+    _mm512_storeu_si512(dst + 192, _mm512_unpackhi_epi16(hi01, hi23));
+  }
+  i = interleave_32(rows, stride, i, count, cells);
+  interleave_rest(rows, stride, interleave_16(rows, stride, i, count, cells), count, cells);
 }
 #endif
 
 }  // namespace
+
+[[gnu::always_inline]] inline const BankWindowRegs* VideoAdapter::window_at(uint32_t addr,
+                                                                             bool write,
+                                                                             uint32_t& start) const {
+  const uint8_t need = write ? 0x04 : 0x02;
+  for (const auto& w : windows_) {
+    if ((w.attributes & 0x01) == 0 || (w.attributes & need) == 0) continue;
+    start = static_cast<uint32_t>(w.segment) * 16;
+    if (start < Memory::kVideoStart) continue;
+    start -= Memory::kVideoStart;
+    if (addr < start || addr - start >= w.size) continue;
+    return &w;
+  }
+  return nullptr;
+}
 
 // Inline: every CPU access starts here, and the single-byte paths are the busiest.
 [[gnu::always_inline]] inline VideoAdapter::Decoded VideoAdapter::decode(uint32_t addr,
                                                                          bool write) const {
   Decoded d;
   if (svga_.active) {
-    uint8_t need = write ? 0x04 : 0x02;
-    for (const auto& w : windows_) {
-      if ((w.attributes & 0x01) == 0 || (w.attributes & need) == 0) continue;
-      uint32_t start = static_cast<uint32_t>(w.segment) * 16;
-      if (start < Memory::kVideoStart) continue;
-      start -= Memory::kVideoStart;
-      if (addr < start || addr - start >= w.size) continue;
+    uint32_t start = 0;
+    if (const BankWindowRegs* found = window_at(addr, write, start)) {
+      const BankWindowRegs& w = *found;
       d.ok = true;
       d.linear = w.position * w.granularity + (addr - start);
       d.packed = svga_.bits != 4;
@@ -197,7 +254,6 @@ __attribute__((target("avx2"))) size_t interleave_rows_avx2(const uint8_t* rows,
         return d;
       }
       d.run = std::min(w.size - (addr - start), limit - d.linear);
-      return d;
     }
     return d;
   }
@@ -418,33 +474,44 @@ void VideoAdapter::mem_write_block(uint32_t addr, std::span<const uint8_t> bytes
   }
 }
 
-bool VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
+void VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t stride,
                                     uint32_t count) {
   // Only where the map mask is the one register that shapes the bytes: each plane's cells
   // then take its row's bytes as they are, and the four rows together fill whole cells.
-  if ((gc_[5] & 3) != 0 || (gc_[3] & 0x1F) != 0 || (gc_[1] & 0x0F) != 0 || gc_[8] != 0xFF)
-    return false;
-  const Decoded d = decode(addr, true);
-  if (!d.ok || d.packed || d.plane_mode != 0 || d.run < count) return false;
-  uint8_t* cells = &vram_[static_cast<size_t>(d.linear) * 4];
-  size_t i = 0;
-  // Each kernel takes what it can in its step; the next smaller one and then the plain
-  // loop the rest.
-#if defined(PC_VIDEO_AVX2)
-  if (avx2_) i = interleave_rows_avx2(rows, stride, count, cells);
-  else
-#endif
-#if defined(__SSE2__)
-    i = interleave_rows_sse2(rows, stride, count, cells);
-#endif
-  for (; i < count; ++i) {
-    const uint8_t cell[4] = {rows[i], rows[stride + i], rows[2 * stride + i], rows[3 * stride + i]};
-    std::memcpy(cells + i * 4, cell, 4);
+  // The run must go to consecutive plane offsets: planar memory, no window end or wrap.
+  bool one_step = (gc_[5] & 3) == 0 && (gc_[3] & 0x1F) == 0 && (gc_[1] & 0x0F) == 0 &&
+                  gc_[8] == 0xFF;
+  uint32_t offset = 0;
+  if (one_step && svga_.active) {
+    // The 4-bit modes' window as decode finds it, in plain numbers on the busiest path.
+    uint32_t start = 0;
+    const BankWindowRegs* w = window_at(addr, true, start);
+    offset = w != nullptr ? w->position * w->granularity + (addr - start) : 0;
+    one_step = w != nullptr && svga_.bits == 4 && offset < plane_size() &&
+               count <= std::min(w->size - (addr - start), plane_size() - offset);
+  } else if (one_step) {
+    const Decoded d = decode(addr, true);
+    offset = d.linear;
+    one_step = d.ok && !d.packed && d.plane_mode == 0 && d.run >= count;
   }
-  // Where the last OUT of the sequence leaves the sequencer.
+  if (!one_step) {
+    hw_.mem.write_plane_rows_one_by_one(addr + Memory::kVideoStart, rows, stride, count);
+    return;
+  }
+  uint8_t* cells = &vram_[static_cast<size_t>(offset) * 4];
+  // Where the last OUT of the sequence leaves the sequencer; set first, so that the kernel
+  // is the last thing the line does.
   seq_index_ = 2;
   seq_[2] = 0x0F;
-  return true;
+#if defined(PC_VIDEO_AVX2)
+  if (avx512_) return interleave_rows_avx512(rows, stride, count, cells);
+  if (avx2_) return interleave_rows_avx2(rows, stride, count, cells);
+#endif
+#if defined(__SSE2__)
+  interleave_rows_sse2(rows, stride, count, cells);
+#else
+  interleave_rest(rows, stride, 0, count, cells);
+#endif
 }
 
 uint8_t* VideoAdapter::packed_run(uint32_t addr, uint32_t& run) {

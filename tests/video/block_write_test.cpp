@@ -228,16 +228,17 @@ TEST_P(VideoBlockWrites, PlaneRowsAgreeWithTheirMapMaskWrites) {
       {.map = 0},  // 128 KB map: a run wraps at 64 KB of the plane
       {.map = 2},  // B0000h: writes at A0000h are lost
   };
-  // Lengths around the 16- and 32-byte steps, a 1280-pixel line, runs that end at or
-  // cross the 64 KB wrap, the end of a window or the end of the memory map.
+  // Lengths around the 16-, 32- and 64-byte steps (97 takes every step and a byte more),
+  // a 1280-pixel line, runs that end at or cross the 64 KB wrap, the end of a window or
+  // the end of the memory map.
   struct Span {
     uint32_t offset;
     uint32_t length;
   };
-  const Span spans[] = {{0x10, 0},      {0x11, 1},      {0x25, 15},    {0x100, 16},
-                        {0x321, 31},    {0x400, 32},    {0x777, 33},   {0x1000, 160},
-                        {0xFF60, 160},  {0xFFA0, 160},  {0x7FF8, 24},  {0x1FF60, 160},
-                        {0x1FFF0, 16}};
+  const Span spans[] = {{0x10, 0},      {0x11, 1},     {0x25, 15},    {0x100, 16},
+                        {0x321, 31},    {0x400, 32},   {0x777, 33},   {0x800, 64},
+                        {0x901, 97},    {0x1000, 160}, {0xFF60, 160}, {0xFFA0, 160},
+                        {0x7FF8, 24},   {0x1FF60, 160}, {0x1FFF0, 16}};
   std::mt19937 rng(13);
   for (const Registers& r : settings)
     for (const Span& s : spans) {

@@ -133,35 +133,41 @@ PlaneBytes shift_plane(const uint8_t* src, uint16_t length, unsigned s, bool ext
   return {out, written};
 }
 
-void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line, uint16_t n, uint16_t y) {
+// The placement of a 16-colour picture, worked out at its first line.
+[[gnu::noinline]] void place_planar(Viewer& v, bool vesa) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
-  const bool vesa = row.kind == ModeKind::Vesa;
-  if (!p.placed) {
-    const uint32_t w = shown_width(v);
-    const uint32_t h = shown_height(v);
-    const uint32_t height = placement_height(v);
-    uint32_t x = p.position_x;
-    if (w + x > g.width) x = w < g.width ? g.width - w - 1 : 0;
-    p.position_x = static_cast<uint16_t>(x);
-    p.horizontal_start = p.position_x;
-    uint32_t top = p.position_y;
-    if (!vesa) {
-      if (h + top > height) top = h < height ? height - h - 1 : 0;
-    } else {
-      if (h + top > height) top = h + 2 <= height ? height - h - 2 : 0;
-      p.position_y = static_cast<uint16_t>(top);
-    }
-    p.vertical_offset = static_cast<uint16_t>(top);
-    p.placed = true;
+  const uint32_t w = shown_width(v);
+  const uint32_t h = shown_height(v);
+  const uint32_t height = placement_height(v);
+  uint32_t x = p.position_x;
+  if (w + x > g.width) x = w < g.width ? g.width - w - 1 : 0;
+  p.position_x = static_cast<uint16_t>(x);
+  p.horizontal_start = p.position_x;
+  uint32_t top = p.position_y;
+  if (!vesa) {
+    if (h + top > height) top = h < height ? height - h - 1 : 0;
+  } else {
+    if (h + top > height) top = h + 2 <= height ? height - h - 2 : 0;
+    p.position_y = static_cast<uint16_t>(top);
   }
-  uint16_t target = 0;
-  if (!target_line(v, y, target)) return;
-  const uint32_t screen_line = static_cast<uint32_t>(target) + p.vertical_offset;
-  if (screen_line >= g.lines) return;
+  p.vertical_offset = static_cast<uint16_t>(top);
+  p.placed = true;
+}
 
-  const uint16_t length = plane_length(v, n);
+// A line's four planes as they go to the screen: plane k's `count` bytes at
+// bytes + k * stride.
+struct PlaneRows {
+  const uint8_t* bytes;
+  uint32_t stride;
+  uint32_t count;
+};
+
+// The rows of a reduced line, or of a picture that starts inside a byte, built in the work
+// buffers (the plain line goes as it is).
+[[gnu::noinline]] PlaneRows build_rows(Viewer& v, const uint8_t* line, uint16_t length, uint32_t room) {
+  DisplayState& d = v.display;
   const uint8_t* planes = line;
   if (d.reduction.reduce) {
     uint8_t* copy = work(d.plane_work, length * 4u);
@@ -169,68 +175,89 @@ void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line, uint16_t
     decimate_planes(v, copy, length);
     planes = copy;
   }
-  const uint32_t first_byte = p.horizontal_start / 8u;
-  const unsigned shift = p.horizontal_start % 8u;
+  const unsigned shift = d.placement.horizontal_start % 8u;
+  if (shift == 0) return {planes, length, std::min<uint32_t>(length, room)};
   const bool extra = (d.picture.line_pixels % 8u) + shift > 8;
-  // Bytes past the end of the screen line would land at the start of the next one.
-  const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
-  // The four planes' bytes, shifted into a row each when the picture starts inside a byte.
   const uint32_t row_bytes = length + 1u;
-  // Plane k's bytes at rows + k * stride.
-  const uint8_t* rows = planes;
-  uint32_t stride = length;
-  uint32_t count = std::min<uint32_t>(length, room);
-  if (shift != 0) {
-    uint8_t* out = work(d.line_work, row_bytes * 4u);
-    for (uint32_t k = 0; k < 4; ++k)
-      count = shift_plane(planes + k * length, length, shift, extra, room, out + k * row_bytes)
-                  .count;  // the same for every plane
-    rows = out;
-    stride = row_bytes;
-  }
+  uint8_t* out = work(d.line_work, row_bytes * 4u);
+  uint32_t count = 0;
+  for (uint32_t k = 0; k < 4; ++k)
+    count = shift_plane(planes + k * length, length, shift, extra, room, out + k * row_bytes)
+                .count;  // the same for every plane
+  return {out, row_bytes, count};
+}
 
-  // A line that needs no window move and no wrap of the segment goes to the adapter as
-  // one call with its four planes; the others plane by plane.
+// A line that crosses a window or wraps the segment, plane by plane: each plane's bytes
+// move the window on by themselves.
+[[gnu::noinline]] void write_planes_apart(Viewer& v, bool vesa, uint32_t dest, PlaneRows r) {
   if (!vesa) {
-    const uint32_t dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
-                          static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
-    if ((dest & 0xFFFF) + count <= 0x10000u) {
-      v.m.mem.write_plane_rows(pc::linear(0xA000, static_cast<uint16_t>(dest)), rows, stride, count);
-      return;
-    }
-    for (int k = 0; k < 4; ++k) {
+    for (uint32_t k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
-      video_write(v, 0xA000, static_cast<uint16_t>(dest), rows + k * stride, count);
+      video_write(v, 0xA000, static_cast<uint16_t>(dest), r.bytes + k * r.stride, r.count);
     }
   } else {
-    BankWindow& b = d.bank;
-    const WindowSpot spot = window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
-    const uint32_t offset = b.whole_screen_in_window
-                                ? screen_line * g.bytes_per_line + first_byte
-                                : spot.offset;
-    const uint32_t end = b.whole_screen_in_window ? 0x10000u : b.step_bytes;
-    if ((offset & 0xFFFF) + count <= end) {
-      v.m.mem.write_plane_rows(pc::linear(b.segment, static_cast<uint16_t>(offset)), rows, stride,
-                               count);
-      return;
-    }
+    BankWindow& b = v.display.bank;
     b.plane_position.fill(b.position);
-    for (int k = 0; k < 4; ++k) {
+    for (uint32_t k = 0; k < 4; ++k) {
       map_mask(v, static_cast<uint8_t>(1 << k));
       if (b.whole_screen_in_window) {
-        video_write(v, b.segment, static_cast<uint16_t>(offset), rows + k * stride, count);
+        video_write(v, b.segment, static_cast<uint16_t>(dest), r.bytes + k * r.stride, r.count);
         continue;
       }
       if (b.position != b.plane_position[k]) set_window(v, b.plane_position[k]);
-      window_write(v, b.plane_position[k], offset, rows + k * stride, count);
+      window_write(v, b.plane_position[k], dest, r.bytes + k * r.stride, r.count);
     }
   }
   map_mask(v, 0x0F);
 }
 
+// Kept apart from the other depths' code, and its rare cases (noinline above) apart from
+// it: a line costs little more than its bytes, and every register the call saves counts.
+[[gnu::noinline]] void write_planar(Viewer& v, const ModeEntry& row, const uint8_t* line,
+                                    uint16_t n, uint16_t y) {
+  DisplayState& d = v.display;
+  ScreenGeometry& g = d.geometry;
+  Placement& p = d.placement;
+  const bool vesa = row.kind == ModeKind::Vesa;
+  if (!p.placed) place_planar(v, vesa);
+  uint16_t target = 0;
+  if (!target_line(v, y, target)) return;
+  const uint32_t screen_line = static_cast<uint32_t>(target) + p.vertical_offset;
+  if (screen_line >= g.lines) return;
+
+  const uint16_t length = plane_length(v, n);
+  const uint32_t first_byte = p.horizontal_start / 8u;
+  // Bytes past the end of the screen line would land at the start of the next one.
+  const uint32_t room = g.bytes_per_line > first_byte ? g.bytes_per_line - first_byte : 0;
+  const PlaneRows r = d.reduction.reduce || p.horizontal_start % 8u != 0
+                          ? build_rows(v, line, length, room)
+                          : PlaneRows{line, length, std::min<uint32_t>(length, room)};
+
+  // A line that needs no window move and no wrap of the segment goes to the adapter as
+  // one call with its four planes.
+  uint16_t segment = 0xA000;
+  uint32_t dest = 0;
+  uint32_t end = 0x10000u;
+  if (!vesa) {
+    dest = g.line_offset[std::min<uint32_t>(target, ScreenGeometry::kMaxLines - 1)] +
+           static_cast<uint32_t>(p.vertical_offset) * g.bytes_per_line + first_byte;
+  } else {
+    BankWindow& b = d.bank;
+    const WindowSpot spot = window_spot(v, static_cast<uint16_t>(screen_line), first_byte);
+    segment = b.segment;
+    dest = b.whole_screen_in_window ? screen_line * g.bytes_per_line + first_byte : spot.offset;
+    if (!b.whole_screen_in_window) end = b.step_bytes;
+  }
+  if ((dest & 0xFFFF) + r.count <= end)
+    v.m.mem.write_plane_rows(pc::linear(segment, static_cast<uint16_t>(dest)), r.bytes, r.stride,
+                             r.count);
+  else
+    write_planes_apart(v, vesa, dest, r);
+}
+
 // ---- 256 colours, unchained -------------------------------------------------------------
 
-void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
+[[gnu::noinline]] void write_tweaked(Viewer& v, const uint8_t* line, uint16_t y) {
   DisplayState& d = v.display;
   ScreenGeometry& g = d.geometry;
   Placement& p = d.placement;
@@ -313,7 +340,7 @@ void write_vesa_bytes(Viewer& v, uint16_t target, const uint8_t* bytes, uint32_t
   window_write(v, position, spot.offset, bytes, count);
 }
 
-void write_vesa_256(Viewer& v, const uint8_t* line, uint16_t y) {
+[[gnu::noinline]] void write_vesa_256(Viewer& v, const uint8_t* line, uint16_t y) {
   DisplayState& d = v.display;
   const uint32_t bpl = d.geometry.bytes_per_line;
   // Placed against the visible width: a BIOS may pad its lines beyond it.
@@ -394,7 +421,7 @@ void prepare_packing(Viewer& v, bool deep) {
   pk.ready = true;
 }
 
-void write_direct(Viewer& v, const uint8_t* line, uint16_t y, bool deep) {
+[[gnu::noinline]] void write_direct(Viewer& v, const uint8_t* line, uint16_t y, bool deep) {
   DisplayState& d = v.display;
   const uint32_t bpp = deep ? 3 : 2;
   place_packed(v, d.geometry.width, bpp);
