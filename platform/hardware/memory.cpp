@@ -98,6 +98,17 @@ void Memory::write(uint32_t addr, std::span<const uint8_t> bytes) {
   }
 }
 
+uint8_t* Memory::video_run(uint32_t addr, uint32_t& run) {
+  addr &= kSize - 1;
+  run = 0;
+  if (!is_video(addr)) return nullptr;
+  activity_.work();
+  uint8_t* p = video_.packed_run(addr - kVideoStart, run);
+  if (p == nullptr) run = 0;
+  else run = std::min(run, kVideoEnd - addr);
+  return p;
+}
+
 void Memory::fill(uint32_t addr, uint8_t value, uint32_t count) {
   std::vector<uint8_t> block(std::min<uint32_t>(count, 0x10000), value);
   while (count > 0) {

@@ -65,6 +65,12 @@ class Memory {
   void read(uint32_t addr, std::span<uint8_t> out);
   void write(uint32_t addr, std::span<const uint8_t> bytes);
   void fill(uint32_t addr, uint8_t value, uint32_t count);
+  // For a writer that makes its bytes in place (the line output packing hi-colour pixels):
+  // the run of packed video memory that CPU writes from addr would fill, its length in
+  // `run` (to the end of the window or of video memory), and
+  // counted as a write. Null where the bus would not store the bytes as they come; the
+  // caller then writes them the ordinary way.
+  uint8_t* video_run(uint32_t addr, uint32_t& run);
   // A line of a 16-colour planar screen, all four planes in one call: for each plane k,
   // the sequencer's map mask set to plane k alone (OUT 3C4h with index 2 and 1 << k) and
   // the `count` bytes at rows + k * stride written at addr; then the map mask set back to

@@ -79,6 +79,11 @@ class VideoAdapter {
   // its attribute in a text mode go to planes 0 and 1 at once.
   void mem_write16(uint32_t addr, uint16_t value);
   void mem_read_block(uint32_t addr, std::span<uint8_t> out);
+  // Where CPU writes from addr land when the memory there is packed (an SVGA mode of 8 bits
+  // or more, through a writable window): the memory itself, with `run` set to the bytes
+  // before the window or the memory ends. Storing bytes there is what mem_write_block does
+  // with them. Null where writes go through the planes or reach no memory.
+  uint8_t* packed_run(uint32_t addr, uint32_t& run);
   // Memory::write_plane_rows at an address of this window (addr from A0000h, the run
   // inside it): in one step where only the map mask shapes what the planes take and the run
   // needs no window end or wrap, else as Memory::write_plane_rows_one_by_one.

@@ -514,6 +514,13 @@ void VideoAdapter::write_plane_rows(uint32_t addr, const uint8_t* rows, uint32_t
 #endif
 }
 
+uint8_t* VideoAdapter::packed_run(uint32_t addr, uint32_t& run) {
+  const Decoded d = decode(addr, true);
+  if (!d.ok || !d.packed) return nullptr;
+  run = d.run;
+  return &vram_[d.linear];
+}
+
 void VideoAdapter::mem_read_block(uint32_t addr, std::span<uint8_t> out) {
   for (size_t i = 0; i < out.size(); ++i) out[i] = mem_read(addr + static_cast<uint32_t>(i));
 }

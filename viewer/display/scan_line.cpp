@@ -401,7 +401,41 @@ void write_vesa_bytes(Viewer& v, uint16_t target, const uint8_t* bytes, uint32_t
   write_vesa_bytes(v, target, out, count);
 }
 
-bool is_24_bit(const Viewer& v) { return chosen_row(v)->colours == ModeColours::C16M; }
+// Puts `count` pixels of `bpp` bytes on a screen line, made by `make(first, n, into)` (pixels
+// first .. first + n - 1 into `into`) straight in video memory, a window at a time, so that
+// a packed line is written once instead of being built and then copied. A pixel cut by a
+// window's end, and everything where the memory cannot be reached that way, is made in
+// `scratch` and goes through the ordinary writes, which move the window themselves.
+template <class Make>
+void write_vesa_made(Viewer& v, uint16_t target, uint32_t count, uint32_t bpp, uint8_t* scratch,
+                     const Make& make) {
+  DisplayState& d = v.display;
+  const uint32_t screen_line = static_cast<uint32_t>(target) + d.placement.vertical_offset;
+  if (screen_line >= d.geometry.lines || count == 0) return;
+  BankWindow& b = d.bank;
+  const WindowSpot spot = locate(v, static_cast<uint16_t>(screen_line), d.placement.horizontal_start);
+  uint16_t position = b.position;
+  uint32_t offset = spot.offset;
+  uint32_t done = 0;
+  while (done < count) {
+    if (offset >= b.step_bytes) {
+      offset = 0;
+      position = static_cast<uint16_t>(position + b.granules);
+      set_window(v, position);
+    }
+    uint32_t run = 0;
+    uint8_t* into = v.m.mem.video_run(pc::linear(b.segment, static_cast<uint16_t>(offset)), run);
+    const uint32_t n = into == nullptr ? 0 : std::min(count - done, std::min(run, b.step_bytes - offset) / bpp);
+    if (n == 0) {
+      make(done, count - done, scratch);
+      window_write(v, position, offset, scratch, (count - done) * bpp);
+      return;
+    }
+    make(done, n, into);
+    done += n;
+    offset += n * bpp;
+  }
+}
 
 uint8_t top_bits_mask(uint8_t size) { return static_cast<uint8_t>((0xFF00u >> std::min<uint8_t>(size, 8)) & 0xFF); }
 
@@ -427,9 +461,8 @@ void prepare_packing(Viewer& v, bool deep) {
   pk.ready = true;
 }
 
-[[gnu::noinline]] void write_direct(Viewer& v, const uint8_t* line, uint16_t y) {
+[[gnu::noinline]] void write_direct(Viewer& v, const uint8_t* line, uint16_t y, bool deep) {
   DisplayState& d = v.display;
-  const bool deep = is_24_bit(v);
   const uint32_t bpp = deep ? 3 : 2;
   place_packed(v, d.geometry.width, bpp);
   if (!d.packing.ready) prepare_packing(v, deep);
@@ -467,7 +500,11 @@ void prepare_packing(Viewer& v, bool deep) {
     } else {
       count = pixels;
     }
-    pack_words(pk, fastest_pack_path(), kept, count, out);
+    const PackPath path = fastest_pack_path();
+    write_vesa_made(v, target, count, bpp, out, [&](uint32_t first, uint32_t n, uint8_t* into) {
+      pack_words(pk, path, kept + first * 3u, n, into);
+    });
+    return;
   }
   write_vesa_bytes(v, target, out, count * bpp);
 }
@@ -506,7 +543,7 @@ void write_scan_line(Viewer& v, const uint8_t* line, uint16_t n, uint16_t y) {
   if (row->display_class == DisplayClass::Planar16) write_planar(v, *row, line, n, y);
   else if (row->kind == ModeKind::Tweaked) write_tweaked(v, line, y);
   else if (row->colours == ModeColours::C256) write_vesa_256(v, line, y);
-  else write_direct(v, line, y);
+  else write_direct(v, line, y, row->colours == ModeColours::C16M);
 }
 
 }  // namespace viewer
