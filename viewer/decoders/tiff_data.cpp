@@ -267,15 +267,12 @@ class TiffLzw {
   static constexpr uint32_t kStoreLimit = 65000;
 
   TiffLzw(Viewer& v, RowBuilder& rows) : v_(v), d_(v.decoders), s_(v.decoders.tiff.strips), rows_(rows) {
-    d_.tiff.lzw_offset.assign(kEntries, 0xFFFF);
-    d_.tiff.lzw_length.assign(kEntries, 0);
     d_.tiff.lzw_store.assign(kStoreLimit + 2 * kEntries + 16, 0);
     for (uint16_t i = 0; i < 256; ++i) d_.tiff.lzw_store[i] = static_cast<uint8_t>(i);
-    offset_ = d_.tiff.lzw_offset.data();
-    length_ = d_.tiff.lzw_length.data();
     store_ = d_.tiff.lzw_store.data();
-    head_.assign(kEntries, 0);
-    for (uint16_t i = 0; i < 256; ++i) head_[i] = i;
+    table_.assign(kEntries, Entry{});
+    for (uint32_t i = 0; i < 256; ++i) table_[i] = Entry{i, i, 1};
+    entries_ = table_.data();
   }
 
   void run() {
@@ -293,15 +290,20 @@ class TiffLzw {
 
  private:
   static constexpr uint32_t kEntries = 4098;
+  // One entry a code: the first eight bytes of its string (all of a shorter one, zeros
+  // after it), so that the strings of a photograph, a few bytes each, are written without
+  // reading the store, and where the whole string lies in the store. One table rather than
+  // three: the loop keeps one base register for it, and a code's entry is one cache line.
+  struct Entry {
+    uint64_t head;
+    uint32_t offset;
+    uint32_t length;
+  };
   // More: ordinary_codes met a code for the general loop (already read).
   enum class Step : uint8_t { NextStrip, Stop, Finish, More };
 
+  // The single bytes never change; the codes from 258 on are defined below next_ only.
   void reset() {
-    std::fill(offset_ + 258, offset_ + kEntries, 0xFFFF);
-    for (uint16_t i = 0; i < 256; ++i) {
-      offset_[i] = i;
-      length_[i] = 1;
-    }
     next_ = 258;
     store_next_ = 258;
     width_ = 9;
@@ -344,7 +346,9 @@ class TiffLzw {
   // clear or end, which is left in `code` for the general loop. The state this loop
   // changes lives in locals: the strings are written through byte pointers, which the
   // compiler must assume may change any member, so members would be reloaded per code.
-  // The members are brought up to date around every call that reads them.
+  // The members are brought up to date around every call that reads them. The loop keeps
+  // few values live, so that they all stay in registers: the row's start, the state's
+  // home and the end of the row are fetched again only on the ways out.
   Step ordinary_codes(uint16_t& code_out) {
     uint32_t code = code_out;
     uint32_t next = next_, store_next = store_next_, width = width_, limit = limit_, prev = prev_;
@@ -356,75 +360,80 @@ class TiffLzw {
     // the row's next byte and its end (both null when the row takes no runs).
     const uint8_t* in = d_.input.data() + loaded_;
     const uint8_t* const in_end = d_.input.data() + s_.bytes_valid;
-    uint16_t* const offset = offset_;
-    uint16_t* const length = length_;
+    Entry* const table = entries_;
     uint8_t* const store = store_;
-    uint64_t* const head = head_.data();
-    uint8_t* const row = rows_.run_into();
-    uint8_t* const row_end = row == nullptr ? nullptr : row + rows_.row_bytes();
-    uint8_t* out = row == nullptr ? nullptr : row + rows_.filled();
+    uint8_t* const row_end = rows_.run_into() == nullptr ? nullptr : rows_.run_into() + rows_.row_bytes();
+    uint8_t* out = rows_.run_into() == nullptr ? nullptr : rows_.run_into() + rows_.filled();
     // A string that does not finish the row goes straight into it; any other one through
     // the row builder, which hands finished rows over.
     const auto put = [&](uint32_t c) {
-      const uint32_t n = length[c];
-      if (n < static_cast<uint32_t>(row_end - out)) {
-        if (n <= kCopySlack) std::memcpy(out, &head[c], 8);
-        else copy_bytes(out, store + offset[c], n);
+      const Entry& e = table[c];
+      const uint32_t n = e.length;
+      if (n < static_cast<uint32_t>(row_end - out)) [[likely]] {
+        if (n <= kCopySlack) [[likely]] std::memcpy(out, &e.head, 8);
+        else copy_bytes(out, store + e.offset, n);
         out += n;
         return true;
       }
-      const bool more = put_slow(store + offset[c], n, static_cast<uint32_t>(out - row));
-      if (row != nullptr) out = row + rows_.filled();
-      return more;
+      const Resume r = put_slow(c, out);
+      out = r.out;
+      return r.more;
     };
     const auto save = [&] {
       code_out = static_cast<uint16_t>(code);
-      if (row != nullptr) rows_.set_filled(static_cast<uint32_t>(out - row));
+      if (rows_.run_into() != nullptr) rows_.set_filled(static_cast<uint32_t>(out - rows_.run_into()));
       next_ = static_cast<uint16_t>(next), store_next_ = store_next, width_ = static_cast<uint16_t>(width);
       limit_ = static_cast<uint16_t>(limit), prev_ = static_cast<uint16_t>(prev);
       bits_ = bit_count == 0 ? 0 : bits >> (64 - bit_count), bit_count_ = bit_count;
       loaded_ = static_cast<uint32_t>(in - d_.input.data());
     };
-    const auto add_entry = [&](uint32_t from, uint8_t byte) {
-      if (next >= kEntries) return;
-      const uint32_t len = length[from];
-      if (len < kCopySlack) {
-        const uint64_t word = head[from] | uint64_t{byte} << (8 * len);
-        head[next] = word;
+    // The loop is entered with next below 4097 and leaves once it gets there, so the
+    // table (4098 entries) always has room for the entry made.
+    const auto add_entry = [&](const Entry& from, uint8_t byte) {
+      const uint32_t len = from.length;
+      Entry& to = table[next];
+      if (len < kCopySlack) [[likely]] {
+        const uint64_t word = from.head | uint64_t{byte} << (8 * len);
+        to.head = word;
         std::memcpy(store + store_next, &word, 8);
       } else {
-        head[next] = head[from];
-        copy_bytes(store + store_next, store + offset[from], len);
+        to.head = from.head;
+        copy_bytes(store + store_next, store + from.offset, len);
         store[store_next + len] = byte;
       }
-      offset[next] = static_cast<uint16_t>(store_next);
-      length[next] = static_cast<uint16_t>(len + 1);
+      to.offset = store_next;
+      to.length = len + 1;
       store_next += len + 1;
       ++next;
     };
     for (;;) {
-      if (offset[code] != 0xFFFF) {
+      // Every code below next is defined (clear and end never get here); of the others
+      // only the code about to be made can be used before it is defined.
+      if (code < next) [[likely]] {
         if (!put(code)) return save(), Step::Stop;
-        add_entry(prev, static_cast<uint8_t>(head[code]));  // the string's first byte
+        add_entry(table[prev], static_cast<uint8_t>(table[code].head));  // the string's first byte
       } else {
-        // Only the code about to be made can be used before it is defined.
         if (code != next) return save(), Step::Finish;
-        add_entry(prev, static_cast<uint8_t>(head[prev]));
+        add_entry(table[prev], static_cast<uint8_t>(table[prev].head));
         if (!put(code)) return save(), Step::Stop;
       }
       prev = code;
-      if (store_next > kStoreLimit || next >= 4097) return save(), Step::Finish;
+      if (store_next > kStoreLimit || next >= 4097) [[unlikely]] return save(), Step::Finish;
       // Eight bytes from the block fill the buffer up to whole bytes; the part of a byte
-      // past them lands where the next top-up puts the same bits again.
-      if (in_end - in >= 8) {
+      // past them lands where the next top-up puts the same bits again. Once fewer than
+      // eight are left the codes come from the buffer alone, and only there can a code be
+      // a late end code (which needs every byte of the block taken).
+      bool near_end = true;
+      if (in_end - in >= 8) [[likely]] {
         uint64_t word;
         std::memcpy(&word, in, 8);
         bits |= __builtin_bswap64(word) >> bit_count;
         const uint32_t taken = (63 - bit_count) >> 3;
         in += taken;
         bit_count += taken * 8;
+        near_end = false;
       }
-      if (bit_count < width) {
+      if (bit_count < width) [[unlikely]] {
         // The end of the block: the general reader refills it.
         save();
         return read_code(code_out) ? Step::More : Step::NextStrip;
@@ -432,19 +441,27 @@ class TiffLzw {
       code = static_cast<uint32_t>(bits >> (64 - width));
       bits <<= width;
       bit_count -= width;
-      if (next == limit) {
+      if (next == limit) [[unlikely]] {
         ++width;
         limit = limit == 2046 ? 4098 : 2 * (limit + 2) - 2;
       }
-      if (code == kClear || code == kEnd || code == 0x202 || code == 0x404) return save(), Step::More;
+      if (code - kClear < 2u || (near_end && (code == 0x202 || code == 0x404))) [[unlikely]]
+        return save(), Step::More;
     }
   }
 
   // A string through the row builder, which hands finished rows over (kept out of the
   // loop above, whose registers it would cost).
-  [[gnu::noinline]] bool put_slow(const uint8_t* bytes, uint32_t n, uint32_t filled) {
-    if (rows_.run_into() != nullptr) rows_.set_filled(filled);
-    return rows_.put_run(bytes, n);
+  // Where the row goes on (its cursor, as for the loop) and whether decoding does.
+  struct Resume {
+    uint8_t* out;
+    bool more;
+  };
+  [[gnu::noinline]] Resume put_slow(uint32_t code, uint8_t* out) {
+    uint8_t* const row = rows_.run_into();
+    if (row != nullptr) rows_.set_filled(static_cast<uint32_t>(out - row));
+    const bool more = rows_.put_run(store_ + entries_[code].offset, entries_[code].length);
+    return {row != nullptr ? row + rows_.filled() : nullptr, more};
   }
 
   // Codes are read most significant bit first. The bit buffer is topped up four bytes at a
@@ -490,7 +507,7 @@ class TiffLzw {
     return s_.bytes_left_in_strip == 0 && s_.bytes_taken >= s_.bytes_valid;
   }
 
-  bool produce(uint16_t code) { return rows_.put_run(store_ + offset_[code], length_[code]); }
+  bool produce(uint16_t code) { return rows_.put_run(store_ + entries_[code].offset, entries_[code].length); }
 
   Viewer& v_;
   DecoderState& d_;
@@ -498,13 +515,9 @@ class TiffLzw {
   RowBuilder& rows_;
   uint16_t next_ = 258, width_ = 9, limit_ = 510, prev_ = 0;
   uint32_t store_next_ = 258;
-  uint16_t* offset_ = nullptr;
-  uint16_t* length_ = nullptr;
   uint8_t* store_ = nullptr;
-  // The first eight bytes of each code's string (all of a shorter one, zeros after it), so
-  // that the strings of a photograph, a few bytes each, are written without reading the
-  // store.
-  std::vector<uint64_t> head_;
+  std::vector<Entry> table_;
+  Entry* entries_ = nullptr;
   uint64_t bits_ = 0;
   uint32_t bit_count_ = 0;
   uint32_t loaded_ = 0;  // bytes of the block in the bit buffer or used
