@@ -270,6 +270,53 @@ TEST(TiffStrips, LzwStripMustStartWithAClearCode) {
   EXPECT_EQ(rig.run(hand_tiff(e, Bytes{0x00, 0x20, 0x00, 0x00}, 256), viewer::decode_tiff), 22);
 }
 
+// An end code written one width too narrow at the very end of a strip (202h or 404h as read)
+// ends that strip only: the next strip is still decoded. The same value with bytes of the
+// block after it is an ordinary code.
+TEST(TiffStrips, LzwLateEndCodeEndsOnlyItsStrip) {
+  struct Bits {
+    Bytes bytes;
+    uint32_t acc = 0, n = 0;
+    void put(uint32_t code, uint32_t width) {
+      acc = acc << width | code;
+      n += width;
+      while (n >= 8) bytes.push_back(static_cast<uint8_t>(acc >> (n -= 8)));
+    }
+    Bytes done() {
+      if (n > 0) bytes.push_back(static_cast<uint8_t>(acc << (8 - n)));
+      return bytes;
+    }
+  };
+  // Rows of single bytes, one code a pixel: the first 254 codes after the clear code are
+  // read at 9 bits, the rest at 10. The row widths put the end code at every place the
+  // reader's buffer can hold it.
+  const int h = 2;
+  for (int w = 254; w < 290; ++w) {
+    const auto strip = [&](int row, bool late) {
+      Bits b;
+      b.put(256, 9);
+      for (int x = 0; x < w; ++x) b.put(static_cast<uint32_t>(pattern(x, row, 256)), x < 254 ? 9 : 10);
+      if (late) b.put(257 << 1, 10);  // 9-bit end code and one bit of padding
+      else b.put(257, 10);
+      return b.done();
+    };
+    const Bytes one = strip(0, true), two = strip(1, false);
+    Bytes data = one;
+    data.insert(data.end(), two.begin(), two.end());
+    const uint32_t at = 256, n1 = static_cast<uint32_t>(one.size()), n2 = static_cast<uint32_t>(two.size());
+    std::vector<Entry> e = {{256, 3, 1, {uint32_t(w)}}, {257, 3, 1, {h}}, {258, 3, 1, {8}},
+                            {259, 3, 1, {5}}, {262, 3, 1, {1}}, {273, 4, 2, {at, at + n1}},
+                            {279, 4, 2, {n1, n2}}};
+    Rig rig;
+    ASSERT_EQ(rig.run(hand_tiff(e, data, at), viewer::decode_tiff), -1) << w;
+    ASSERT_EQ(rig.rows.size(), 2u) << "width " << w;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(rig.pixel(static_cast<uint16_t>(y), static_cast<uint16_t>(x)), pattern(x, y, 256))
+            << "width " << w << " at " << x << "," << y;
+  }
+}
+
 TEST(TiffStrips, PackBitsNoOpAndRepeatsCutAtTheRowEnd) {
   // Row 1: -128 (nothing), repeat 6 of 9 cut to 4; row 2: literal 4.
   Bytes data = {0x80, 0xFB, 9, 3, 1, 2, 3, 4};
