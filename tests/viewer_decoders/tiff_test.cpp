@@ -202,6 +202,41 @@ TEST(TiffStrips, OffsetAndCountLayoutsLibtiffNeverWrites) {
   }
 }
 
+// One-row strips laid out every way a file may have them: in order (several to a block
+// read, and more of them than one block holds), backwards, with gaps, several strips on
+// the same bytes, and a last strip whose count runs past the end of the file. Every row
+// shows the bytes its own strip offset names.
+TEST(TiffStrips, StripsInAnyOrderShowTheirOwnBytes) {
+  const int w = 100, h = 300;
+  const auto slot_of = [](int r) {
+    if (r < 100) return r;              // in order
+    if (r < 150) return 249 - r;        // backwards
+    if (r < 200) return r + 1;          // a slot left out
+    if (r < 210) return 5;              // the bytes of an earlier strip again
+    return r + 1;
+  };
+  const int slots = h + 1;
+  Bytes data;
+  for (int k = 0; k < slots; ++k)
+    for (int x = 0; x < w; ++x) data.push_back(static_cast<uint8_t>(k * 7 + x));
+  const uint32_t at = 4096;
+  std::vector<uint32_t> offsets, counts;
+  for (int r = 0; r < h; ++r) {
+    offsets.push_back(at + static_cast<uint32_t>(slot_of(r) * w));
+    counts.push_back(r == h - 1 ? w + 50 : w);  // the last slot ends the file
+  }
+  std::vector<Entry> e = {{256, 3, 1, {w}}, {257, 3, 1, {h}}, {258, 3, 1, {8}}, {262, 3, 1, {1}},
+                          {273, 4, h, offsets}, {279, 4, h, counts}};
+  Rig rig;
+  ASSERT_EQ(rig.run(hand_tiff(e, data, at), viewer::decode_tiff), -1);
+  ASSERT_EQ(rig.rows.size(), static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(rig.pixel(static_cast<uint16_t>(y), static_cast<uint16_t>(x)),
+                static_cast<uint8_t>(slot_of(y) * 7 + x))
+          << "at " << x << "," << y;
+}
+
 TEST(TiffStrips, DataEndingEarlyShowsWhatWasThere) {
   const int w = 20, h = 9;
   Bytes data = grey_rows(w, h);
