@@ -346,20 +346,22 @@ class TiffLzw {
   // clear or end, which is left in `code` for the general loop. The state this loop
   // changes lives in locals: the strings are written through byte pointers, which the
   // compiler must assume may change any member, so members would be reloaded per code.
-  // The members are brought up to date around every call that reads them. The loop keeps
-  // few values live, so that they all stay in registers: the row's start, the state's
-  // home and the end of the row are fetched again only on the ways out.
+  // The members are brought up to date around every call that reads them.
+  //
+  // Codes are taken straight from the block by their bit position: four bytes from the
+  // byte the code starts in hold it whole (at most 7 bits before it, 12 of its own), so
+  // the only state carried from one code to the next is the position, not a bit buffer
+  // whose shifts the next code would wait for. The last bytes of a block, and a code
+  // running into the next block, are left to the general reader.
   Step ordinary_codes(uint16_t& code_out) {
     uint32_t code = code_out;
     uint32_t next = next_, store_next = store_next_, width = width_, limit = limit_, prev = prev_;
-    // The bit buffer here holds its bits from the top down (the general reader's from the
-    // bottom up), so that it can be topped up without a branch.
-    uint32_t bit_count = bit_count_;
-    uint64_t bits = bit_count == 0 ? 0 : bits_ << (64 - bit_count);
-    // Pointers rather than counts, for the registers: the block's next byte and its end,
-    // the row's next byte and its end (both null when the row takes no runs).
-    const uint8_t* in = d_.input.data() + loaded_;
-    const uint8_t* const in_end = d_.input.data() + s_.bytes_valid;
+    const uint8_t* const block = d_.input.data();
+    // The bits left in the general reader's buffer are the last ones of the bytes it has
+    // loaded, all of them from this block.
+    uint32_t pos = loaded_ * 8 - bit_count_;
+    // A code starting in a byte from here on is left to the general reader.
+    const uint32_t slow_from = s_.bytes_valid >= 4 ? s_.bytes_valid - 3u : 0u;
     Entry* const table = entries_;
     uint8_t* const store = store_;
     uint8_t* const row_end = rows_.run_into() == nullptr ? nullptr : rows_.run_into() + rows_.row_bytes();
@@ -379,13 +381,16 @@ class TiffLzw {
       out = r.out;
       return r.more;
     };
+    // The general reader's state for the position: the bytes of which a bit has been
+    // used are loaded, and the unused bits of the last of them are in the buffer.
     const auto save = [&] {
       code_out = static_cast<uint16_t>(code);
       if (rows_.run_into() != nullptr) rows_.set_filled(static_cast<uint32_t>(out - rows_.run_into()));
       next_ = static_cast<uint16_t>(next), store_next_ = store_next, width_ = static_cast<uint16_t>(width);
       limit_ = static_cast<uint16_t>(limit), prev_ = static_cast<uint16_t>(prev);
-      bits_ = bit_count == 0 ? 0 : bits >> (64 - bit_count), bit_count_ = bit_count;
-      loaded_ = static_cast<uint32_t>(in - d_.input.data());
+      loaded_ = (pos + 7) / 8;
+      bit_count_ = loaded_ * 8 - pos;
+      bits_ = bit_count_ == 0 ? 0 : block[loaded_ - 1] & ((1u << bit_count_) - 1);
     };
     // The loop is entered with next below 4097 and leaves once it gets there, so the
     // table (4098 entries) always has room for the entry made.
@@ -419,34 +424,21 @@ class TiffLzw {
       }
       prev = code;
       if (store_next > kStoreLimit || next >= 4097) [[unlikely]] return save(), Step::Finish;
-      // Eight bytes from the block fill the buffer up to whole bytes; the part of a byte
-      // past them lands where the next top-up puts the same bits again. Once fewer than
-      // eight are left the codes come from the buffer alone, and only there can a code be
-      // a late end code (which needs every byte of the block taken).
-      bool near_end = true;
-      if (in_end - in >= 8) [[likely]] {
-        uint64_t word;
-        std::memcpy(&word, in, 8);
-        bits |= __builtin_bswap64(word) >> bit_count;
-        const uint32_t taken = (63 - bit_count) >> 3;
-        in += taken;
-        bit_count += taken * 8;
-        near_end = false;
-      }
-      if (bit_count < width) [[unlikely]] {
-        // The end of the block: the general reader refills it.
+      if (pos / 8 >= slow_from) [[unlikely]] {
         save();
         return read_code(code_out) ? Step::More : Step::NextStrip;
       }
-      code = static_cast<uint32_t>(bits >> (64 - width));
-      bits <<= width;
-      bit_count -= width;
+      uint32_t word;
+      std::memcpy(&word, block + pos / 8, 4);
+      code = (__builtin_bswap32(word) << (pos % 8)) >> (32 - width);
+      pos += width;
       if (next == limit) [[unlikely]] {
         ++width;
         limit = limit == 2046 ? 4098 : 2 * (limit + 2) - 2;
       }
-      if (code - kClear < 2u || (near_end && (code == 0x202 || code == 0x404))) [[unlikely]]
-        return save(), Step::More;
+      // A code read here has bytes of the block after it, so it is never a late end code
+      // (which needs every byte taken): only clear and end leave the loop.
+      if (code - kClear < 2u) [[unlikely]] return save(), Step::More;
     }
   }
 
