@@ -2,6 +2,7 @@
 // families (none, PackBits, LZW) that feed one shared row builder.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace viewer {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "codes and pixels are read as little-endian words");
 
 enum class Member : uint8_t { Bit1, Bit4, Palette8, Direct8 };
 
@@ -187,11 +189,15 @@ class RowBuilder {
       const uint8_t flip = invert_ ? 0xFF : 0x00;
       for (uint32_t x = 0; x < got; ++x, out += 3) out[0] = out[1] = out[2] = static_cast<uint8_t>(in[x] ^ flip);
     } else {
+      // A pixel a 4-byte move: its red, green, blue and the next byte turned round are the
+      // next byte, blue, green, red, of which the last three are kept. Both rows have room
+      // for the byte past their end, and the next pixel writes over the one past its own.
       const uint32_t whole = got / 3;
       for (uint32_t x = 0; x < whole; ++x, out += 3, in += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
+        uint32_t word;
+        std::memcpy(&word, in, 4);
+        word = __builtin_bswap32(word) >> 8;
+        std::memcpy(out, &word, 4);
       }
       const uint32_t part = got % 3;
       if (part > 0) {
