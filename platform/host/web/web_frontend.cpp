@@ -10,7 +10,10 @@
 namespace pc {
 
 namespace {
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// While the program waits for the clock (a fade, a retrace) a frame once an animation frame
+// of the browser, and not again within 10 ms: a fade's step at a 70 Hz retrace (14 ms) still
+// gets its frame, a burst of short waits does not cost a scanout each.
+constexpr auto kFrameInterval = std::chrono::milliseconds(10);
 // While the program works without waiting (a picture being decoded line by line) a frame
 // now and then shows the progress; each costs a scanout and the page's drawing, which a
 // decoder is better left to.
@@ -21,7 +24,7 @@ constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
 constexpr int kIdleWaitMs = 50;
 
 // 0x00RRGGBB words to the canvas's bytes red, green, blue, 255 (a little-endian word
-// 0xFFBBGGRR): a loop the compiler makes vector code of.
+// 0xFFBBGGRR).
 void to_canvas(const uint32_t* src, size_t count, uint32_t* dst) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t p = src[i];

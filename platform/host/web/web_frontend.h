@@ -14,13 +14,13 @@
 //
 // Events come from the page's queue before the program's polls, as the window pumps its
 // events: keys go to the BIOS buffer one at a time as the program reads them (key_feed.h),
-// the pointer through a HostPointer (host_pointer.h). Frames go to the page at most every
-// 16 ms while the program waits for the clock (a fade), every 60 ms while it works, every
-// 50 ms while it waits for input, and only when the picture changed. The page draws a frame
-// at its next animation frame, while the program goes on; no frame is made before the
-// browser has come to paint the last one (it would replace that one unseen). The picture a
-// program has just finished is drawn at once: as soon as the program waits for input, and
-// when the run ends.
+// the pointer through a HostPointer (host_pointer.h). Frames go to the page at most once an
+// animation frame of the browser and every 10 ms while the program waits for the clock (a
+// fade), every 60 ms while it works, every 50 ms while it waits for input, and only when the picture
+// changed. The page draws a frame at its next animation frame, while the program goes on;
+// no frame is made before the browser has come to paint the last one (it would replace that
+// one unseen). The picture a program has just finished is drawn at once: as soon as the
+// program waits for input, and when the run ends.
 #include <chrono>
 #include <cstdint>
 #include <functional>
