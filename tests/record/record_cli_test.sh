@@ -41,19 +41,23 @@ status=$?
 [ ! -s err.txt ] || fail "a recording of 256 colours said: $(cat err.txt)"
 ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
 
-# A signal: the run ends with 143 and no recording is left. (A slide show of 999-second
-# waits runs for hours of virtual time: it is still running when the signal comes.)
+# A slide show of 999-second waits, recorded: it runs for hours of virtual time, so it is
+# still running when a signal comes. Sets pid once the recording is under way (its
+# temporary is there), however long the start takes on a loaded machine.
 "$(dirname "$pixoram")/makepics" pictures >/dev/null
-"$pixoram" --display=none --record=stop.gif --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
-  2>/dev/null &
-pid=$!
-# The signal comes once the recording is under way (its temporary is there), however long
-# the start takes on a loaded machine.
-for _ in $(seq 300); do
-  ls -A | grep -q '\.part$' && break
-  sleep 0.1
-done
-ls -A | grep -q '\.part$' || fail "the recording had not begun after 30 s: $(ls -A)"
+start_long_recording() {  # start_long_recording FILE
+  "$pixoram" --display=none --record="$1" --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
+    2>/dev/null &
+  pid=$!
+  for _ in $(seq 300); do
+    ls -A | grep -q '\.part$' && return
+    sleep 0.1
+  done
+  fail "the recording had not begun after 30 s: $(ls -A)"
+}
+
+# A signal: the run ends with 143 and no recording is left.
+start_long_recording stop.gif
 kill -TERM "$pid"
 wait "$pid"
 status=$?
@@ -64,14 +68,7 @@ ls -A | grep -q '\.part$' && fail "a temporary was left: $(ls -A)"
 # Two signals at once: the second ends the process before the run has unwound, and still
 # no temporary is left. (Two different signals, so that the second is not merged into the
 # first while that one is pending.)
-"$pixoram" --display=none --record=twice.gif --set time_cap_s=1000000 --drive D=pictures 'D:\*.*' /t999 \
-  2>/dev/null &
-pid=$!
-for _ in $(seq 300); do
-  ls -A | grep -q '\.part$' && break
-  sleep 0.1
-done
-ls -A | grep -q '\.part$' || fail "the recording had not begun after 30 s: $(ls -A)"
+start_long_recording twice.gif
 kill -INT "$pid"
 kill -TERM "$pid" 2>/dev/null
 wait "$pid"
