@@ -20,9 +20,13 @@ EM_JS(int, pt_js_next_event, (int32_t * out, char* code, int cap), {
   return 1;
 });
 
-EM_JS(void, pt_js_present, (const uint32_t* pixels, int width, int height), {
-  Module.pt.present(pixels, width, height);
+EM_JS(void, pt_js_present, (const uint32_t* rgba, int width, int height, int at_once), {
+  Module.pt.present(rgba, width, height, !!at_once);
 });
+
+EM_JS(void, pt_js_draw_frame, (), { Module.pt.drawFrame(); });
+
+EM_JS(int, pt_js_frame_shown, (), { return Module.pt.frameShown() ? 1 : 0; });
 
 EM_JS(void, pt_js_tone, (int on, double hz), { Module.pt.tone(on, hz); });
 
@@ -73,7 +77,11 @@ bool next_event(Event& e) {
   return true;
 }
 
-void present(const uint32_t* pixels, int width, int height) { pt_js_present(pixels, width, height); }
+void present(const uint32_t* rgba, int width, int height, bool at_once) {
+  pt_js_present(rgba, width, height, at_once ? 1 : 0);
+}
+void draw_frame() { pt_js_draw_frame(); }
+bool frame_shown() { return pt_js_frame_shown() != 0; }
 void tone(bool on, double hz) { pt_js_tone(on ? 1 : 0, hz); }
 void subject(const char* text) { pt_js_subject(text); }
 void output(const char* text, int length) { pt_js_output(text, length); }

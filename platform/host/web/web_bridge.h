@@ -20,8 +20,16 @@ struct Event {
 
 // Takes the next event from the page's queue; false when there is none.
 bool next_event(Event& e);
-// Shows a frame of 0x00RRGGBB pixels on the canvas.
-void present(const uint32_t* pixels, int width, int height);
+// Shows a frame on the canvas: width x height pixels of four bytes, red, green, blue and
+// 255, in the canvas's own order, so the page hands the memory to it as it is. The page
+// draws it at its next animation frame, or now when at_once; the pixels must stay as they
+// are until the next present or draw_frame().
+void present(const uint32_t* rgba, int width, int height, bool at_once);
+// Draws a frame the page has not drawn yet now (before its pixels go away).
+void draw_frame();
+// Whether the browser has come to paint since the last present: a frame sent before then
+// would replace the last one unseen, so only a frame that must show now is.
+bool frame_shown();
 // Sets the speaker's tone (off, or a square wave of hz).
 void tone(bool on, double hz);
 // What the page's title names after the program.

@@ -10,7 +10,10 @@
 namespace pc {
 
 namespace {
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// While the program waits for the clock (a fade, a retrace) a frame once an animation frame
+// of the browser, and not again within 10 ms: a fade's step at a 70 Hz retrace (14 ms) still
+// gets its frame, a burst of short waits does not cost a scanout each.
+constexpr auto kFrameInterval = std::chrono::milliseconds(10);
 // While the program works without waiting (a picture being decoded line by line) a frame
 // now and then shows the progress; each costs a scanout and the page's drawing, which a
 // decoder is better left to.
@@ -19,12 +22,22 @@ constexpr auto kBusyFrameInterval = std::chrono::milliseconds(60);
 // picture, so it is looked at less often then.
 constexpr auto kIdleFrameInterval = std::chrono::milliseconds(50);
 constexpr int kIdleWaitMs = 50;
+
+// 0x00RRGGBB words to the canvas's bytes red, green, blue, 255 (a little-endian word
+// 0xFFBBGGRR).
+void to_canvas(const uint32_t* src, size_t count, uint32_t* dst) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = src[i];
+    dst[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+  }
+}
 }  // namespace
 
 WebFrontend::WebFrontend(Machine& m) : m_(m) {}
 
 WebFrontend::~WebFrontend() {
   if (m_.hw.host == this) m_.hw.host = nullptr;
+  web::draw_frame();  // its pixels go with this
   web::tone(false, 0);
 }
 
@@ -34,30 +47,32 @@ int WebFrontend::run(const std::function<void()>& fn) {
   ScopedHost attach(m_.hw, this);
   int status = 0;
   try {
+    // The screen as the run finds it, unless the browser has yet to paint the last run's
+    // end: then the program's first poll shows it.
     force_present_ = true;
-    present();
+    present_if_due();
     fn();
   } catch (const HostStop& stop) {
     if (!stop.message.empty()) stderr_text_ += stop.message + "\n";
     status = stop.exit_status;
   }
-  present();
+  present(/*at_once=*/true);
   web::tone(false, 0);
   keep_files();
   return status;
 }
 
-void WebFrontend::present() {
+void WebFrontend::present(bool at_once) {
   Frame frame = m_.hw.video.scanout();
   last_pointer_ = m_.hw.mouse.pointer_visible();
   last_px_ = m_.hw.mouse.x();
   last_py_ = m_.hw.mouse.y();
   last_present_ = HostClock::now();
-  if (frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() < static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height))
-    return;
-  Frame shown = frame;
+  const size_t count = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
+  if (count == 0 || frame.pixels.size() < count) return;
+  canvas_.resize(count);
   if (last_pointer_) {
+    Frame shown = frame;
     TextScreen text = m_.hw.video.text_screen();
     MouseScreen vs = m_.hw.mouse.virtual_screen();
     int px = last_px_, py = last_py_;
@@ -68,16 +83,21 @@ void WebFrontend::present() {
       py = py * frame.height / vs.height;
     }
     draw_pointer(shown, text, px, py);
+    to_canvas(shown.pixels.data(), count, canvas_.data());
+  } else {
+    to_canvas(frame.pixels.data(), count, canvas_.data());
   }
-  web::present(shown.pixels.data(), shown.width, shown.height);
+  web::present(canvas_.data(), frame.width, frame.height, at_once);
   last_ = std::move(frame);
   force_present_ = false;
 }
 
-void WebFrontend::present_if_due(bool busy) {
+void WebFrontend::present_if_due(bool busy, bool at_once) {
   const bool slow = waiting_ && !force_present_;
   const auto interval = slow ? kIdleFrameInterval : busy && !force_present_ ? kBusyFrameInterval : kFrameInterval;
   if (HostClock::now() - last_present_ < interval) return;
+  // The frame stays due: the next look after the browser's paint makes it.
+  if (!at_once && !web::frame_shown()) return;
   // An unchanged picture is not sent again: a program that waits for a key costs nothing.
   Frame frame = m_.hw.video.scanout();
   const bool pointer = m_.hw.mouse.pointer_visible();
@@ -88,7 +108,7 @@ void WebFrontend::present_if_due(bool busy) {
     last_present_ = HostClock::now();
     return;
   }
-  present();
+  present(at_once);
 }
 
 void WebFrontend::update_audio() {
@@ -163,11 +183,12 @@ void WebFrontend::before_poll(Hardware&, PollKind kind) {
 void WebFrontend::on_idle(Hardware&, bool clock_was_read) {
   throw_if_stop_requested();
   // A program that has just begun to wait has most likely just finished its picture: that
-  // is shown at once, not at the next frame time.
-  if (!waiting_ && !clock_was_read) last_present_ = {};
+  // is shown at once, not at the next frame time nor after the browser's next paint.
+  const bool began_waiting = !waiting_ && !clock_was_read;
+  if (began_waiting) last_present_ = {};
   waiting_ = !clock_was_read;
   const bool key_handed = keys_.idle(m_.hw.keyboard);
-  present_if_due();
+  present_if_due(/*busy=*/false, /*at_once=*/began_waiting);
   update_audio();
   if (clock_was_read) return;  // the clock itself sleeps until its next edge
   if (key_handed) return;      // the program has a key to read now

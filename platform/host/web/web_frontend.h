@@ -14,13 +14,18 @@
 //
 // Events come from the page's queue before the program's polls, as the window pumps its
 // events: keys go to the BIOS buffer one at a time as the program reads them (key_feed.h),
-// the pointer through a HostPointer (host_pointer.h). Frames go to the page at most every
-// 16 ms while the program waits for the clock (a fade), every 60 ms while it works, every
-// 50 ms while it waits for input, and only when the picture changed.
+// the pointer through a HostPointer (host_pointer.h). Frames go to the page at most once an
+// animation frame of the browser and every 10 ms while the program waits for the clock (a
+// fade), every 60 ms while it works, every 50 ms while it waits for input, and only when the picture
+// changed. The page draws a frame at its next animation frame, while the program goes on;
+// no frame is made before the browser has come to paint the last one (it would replace that
+// one unseen). The picture a program has just finished is drawn at once: as soon as the
+// program waits for input, and when the run ends.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/frontend.h"
 #include "platform/host/key_feed.h"
@@ -52,9 +57,10 @@ class WebFrontend final : public Frontend {
   using HostClock = std::chrono::steady_clock;
   void pump_events();
   // Shows the picture when a frame is due and it changed; busy: the program is at work
-  // between its polls, not waiting.
-  void present_if_due(bool busy = false);
-  void present();
+  // between its polls, not waiting; at_once: the picture is drawn now, whether or not the
+  // browser has painted the last one.
+  void present_if_due(bool busy = false, bool at_once = false);
+  void present(bool at_once);
   void update_audio();
   void keep_files();
 
@@ -63,6 +69,8 @@ class WebFrontend final : public Frontend {
   HostClock::time_point last_present_{};
   HostClock::time_point last_yield_{};
   Frame last_;
+  // The last frame, in the canvas's byte order: the page reads it when it draws.
+  std::vector<uint32_t> canvas_;
   bool last_pointer_ = false;
   int last_px_ = -1, last_py_ = -1;
   bool force_present_ = true;

@@ -39,36 +39,57 @@ pt.yieldToPage = function () {
   });
 };
 
-pt.present = function (ptr, w, h) {
-  const canvas = pt.canvas;
-  if (!canvas) return;
-  if (!pt.ctx || canvas.width !== w || canvas.height !== h || !pt.image) {
+// A frame from the module: its pixels already in the canvas's byte order (red, green, blue,
+// 255), handed to the canvas straight from the module's memory. It is drawn at the
+// browser's next animation frame, while the program goes on (the module keeps the pixels
+// until its next frame or its end), or now when it must show at once. A frame that comes
+// before the last was drawn replaces it.
+pt.pending = null;
+pt.shown = true;  // the browser has come to an animation frame since the last frame came
+pt.paintAsked = false;
+pt.present = function (ptr, w, h, atOnce) {
+  if (!pt.canvas) return;
+  pt.pending = { ptr, w, h };
+  pt.shown = false;
+  if (atOnce) pt.drawFrame();
+  if (!pt.paintAsked) {
+    pt.paintAsked = true;
+    requestAnimationFrame(() => {
+      pt.paintAsked = false;
+      pt.drawFrame();
+      pt.shown = true;
+    });
+  }
+};
+// Whether a frame now would show at the browser's next paint rather than replace one not
+// yet shown. A hidden page gets no animation frames, and so no frames but those that must
+// show at once.
+pt.frameShown = function () { return pt.shown || !pt.canvas; };
+pt.drawFrame = function () {
+  const f = pt.pending;
+  if (!f) return;
+  pt.pending = null;
+  const canvas = pt.canvas, w = f.w, h = f.h;
+  if (!pt.ctx || canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
     canvas.height = h;
     pt.ctx = canvas.getContext('2d', { alpha: false });
-    pt.image = pt.ctx.createImageData(w, h);
-    pt.image32 = new Uint32Array(pt.image.data.buffer);
     if (pt.onResize) pt.onResize(w, h);
   }
-  // 0x00RRGGBB words to the canvas's R, G, B, A bytes.
-  const src = HEAPU32.subarray(ptr >> 2, (ptr >> 2) + w * h);
-  const dst = pt.image32;
-  for (let i = 0; i < src.length; ++i) {
-    const p = src[i];
-    dst[i] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
-  }
-  pt.ctx.putImageData(pt.image, 0, 0);
+  pt.ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, f.ptr, w * h * 4), w, h), 0, 0);
+  const t = performance.now();
   ++pt.frames;
   // With ?trace in the address every frame is noted (when, and a hash of its pixels), as
   // is every wait of the clock (pt.waits, and pt.sleeps: from when to when), for the tests
   // that time fades and the benchmark.
   if (pt.trace) {
+    const src = HEAPU32.subarray(f.ptr >> 2, (f.ptr >> 2) + w * h);
     let hash = 0x811C9DC5, lit = 0;
     for (let i = 0; i < src.length; ++i) {
       hash = Math.imul(hash ^ src[i], 16777619);
-      if (src[i]) ++lit;
+      if (src[i] & 0xFFFFFF) ++lit;
     }
-    pt.trace.push({ t: performance.now(), hash: hash >>> 0, lit, width: w, height: h });
+    pt.trace.push({ t, hash: hash >>> 0, lit, width: w, height: h });
   }
   if (pt.onFrame) pt.onFrame(w, h);
 };
