@@ -69,7 +69,8 @@ void WebFrontend::show(Frame frame, bool at_once) {
   last_px_ = m_.hw.mouse.x();
   last_py_ = m_.hw.mouse.y();
   last_present_ = HostClock::now();
-  const size_t count = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
+  const size_t count =
+      static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
   if (count == 0 || frame.pixels.size() < count) return;
   canvas_.resize(count);
   if (last_pointer_) {
