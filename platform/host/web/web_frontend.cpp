@@ -62,13 +62,15 @@ int WebFrontend::run(const std::function<void()>& fn) {
   return status;
 }
 
-void WebFrontend::present(bool at_once) {
-  Frame frame = m_.hw.video.scanout();
+void WebFrontend::present(bool at_once) { show(m_.hw.video.scanout(), at_once); }
+
+void WebFrontend::show(Frame frame, bool at_once) {
   last_pointer_ = m_.hw.mouse.pointer_visible();
   last_px_ = m_.hw.mouse.x();
   last_py_ = m_.hw.mouse.y();
   last_present_ = HostClock::now();
-  const size_t count = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
+  const size_t count =
+      static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
   if (count == 0 || frame.pixels.size() < count) return;
   canvas_.resize(count);
   if (last_pointer_) {
@@ -98,7 +100,7 @@ void WebFrontend::present_if_due(bool busy, bool at_once) {
   if (HostClock::now() - last_present_ < interval) return;
   // The frame stays due: the next look after the browser's paint makes it.
   if (!at_once && !web::frame_shown()) return;
-  // An unchanged picture is not sent again: a program that waits for a key costs nothing.
+  // An unchanged picture is not sent again: a program that waits for a key costs a scanout.
   Frame frame = m_.hw.video.scanout();
   const bool pointer = m_.hw.mouse.pointer_visible();
   const int px = m_.hw.mouse.x(), py = m_.hw.mouse.y();
@@ -106,9 +108,11 @@ void WebFrontend::present_if_due(bool busy, bool at_once) {
       frame.pixels == last_.pixels && pointer == last_pointer_ &&
       (!pointer || (px == last_px_ && py == last_py_))) {
     last_present_ = HostClock::now();
+    // The page may hold that picture still undrawn, for its next animation frame.
+    if (at_once) web::draw_frame();
     return;
   }
-  present(at_once);
+  show(std::move(frame), at_once);
 }
 
 void WebFrontend::update_audio() {

@@ -61,6 +61,8 @@ class WebFrontend final : public Frontend {
   // browser has painted the last one.
   void present_if_due(bool busy = false, bool at_once = false);
   void present(bool at_once);
+  // Sends frame (the scanout of now) to the page.
+  void show(Frame frame, bool at_once);
   void update_audio();
   void keep_files();
 
