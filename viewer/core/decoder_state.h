@@ -44,10 +44,6 @@ struct StripReader {
   StripValueSource offsets;
   StripValueSource counts;
   bool counts_present = false;       // a StripByteCounts entry was seen
-  // Whole strips read ahead with an earlier one: the input buffer holds the file's bytes
-  // from TIFF-relative offset buffered_start on, buffered_bytes of them.
-  uint32_t buffered_start = 0;
-  uint16_t buffered_bytes = 0;
 };
 
 // The TIFF picture description the directory walk fills.

@@ -77,42 +77,6 @@ uint32_t next_strip_value(Viewer& v, StripValueSource& src, uint32_t strip_numbe
   return value;
 }
 
-// The value next_strip_value will give for strip `strip_number`, `ahead` strips after the
-// next one to start, if it can be known without reading the file; false when it cannot.
-bool peek_strip_value(const StripValueSource& src, uint32_t strip_number, uint32_t ahead, uint32_t& value) {
-  if (!src.in_array) {
-    uint32_t i = std::min<uint32_t>(strip_number, src.inline_count - 1u);
-    value = src.inline_values[std::min<uint32_t>(i, 1)];
-    return true;
-  }
-  const uint64_t at = uint64_t{src.array_offset} + uint64_t{ahead} * src.element_size;
-  if (at < src.ahead_start || at - src.ahead_start + src.element_size > src.ahead_bytes) return false;
-  const uint8_t* raw = src.ahead.data() + (at - src.ahead_start);
-  value = raw[0] | (uint32_t{raw[1]} << 8);
-  if (src.element_size == 4) value |= (uint32_t{raw[2]} << 16) | (uint32_t{raw[3]} << 24);
-  return true;
-}
-
-// How many bytes to read for a strip of `count` bytes at the strip position: the strip,
-// and after it every following strip that starts where the one before it ends and fits
-// whole in the block (a picture of one-row strips, as written by most programs, then
-// takes one read a block instead of one a strip). Only values already read are looked at,
-// so no read of the offsets or counts is moved earlier.
-uint32_t strip_read_size(const StripReader& s, uint32_t count) {
-  uint64_t total = count;
-  if (total >= DecoderState::kStripBlockSize) return DecoderState::kStripBlockSize;
-  // strip_index strips have been started: the current one is strip_index - 1.
-  for (uint32_t next = s.strip_index; next < s.strip_count; ++next) {
-    uint32_t offset = 0, size = 0;
-    const uint32_t ahead = next - s.strip_index;
-    if (!peek_strip_value(s.offsets, next, ahead, offset) || !peek_strip_value(s.counts, next, ahead, size)) break;
-    if (size == 0 || uint64_t{offset} != uint64_t{s.strip_position} + total) break;
-    if (total + size > DecoderState::kStripBlockSize) break;
-    total += size;
-  }
-  return static_cast<uint32_t>(total);
-}
-
 }  // namespace
 
 void next_strip_buffer(Viewer& v) {
@@ -130,26 +94,14 @@ void next_strip_buffer(Viewer& v) {
     s.strip_position = next_strip_value(v, s.offsets, number);
     s.bytes_left_in_strip = next_strip_value(v, s.counts, number);
     if (s.bytes_left_in_strip == 0) return;  // an empty strip: the caller asks again
-    // A strip read whole with an earlier one is taken from the buffer.
-    const uint64_t into = uint64_t{s.strip_position} - s.buffered_start;  // huge when before it
-    if (s.strip_position >= s.buffered_start && into + s.bytes_left_in_strip <= s.buffered_bytes) {
-      s.bytes_taken = static_cast<uint16_t>(into);
-      s.bytes_valid = static_cast<uint16_t>(into + s.bytes_left_in_strip);
-      s.strip_position += s.bytes_left_in_strip;
-      s.bytes_left_in_strip = 0;
-      return;
-    }
   }
   if (!file_seek(v, tiff_file_offset(v, s.strip_position))) decoder_fatal(v, FatalError::TiffNotIntel);
-  uint32_t want = strip_read_size(s, s.bytes_left_in_strip);
+  uint32_t want = std::min<uint32_t>(DecoderState::kStripBlockSize, s.bytes_left_in_strip);
   ReadResult r = file_read(v, std::span(d.input).first(want));
   if (!r.ok) decoder_fatal(v, FatalError::TiffNotIntel);
-  s.buffered_start = s.strip_position;
-  s.buffered_bytes = static_cast<uint16_t>(r.count);
-  const uint32_t own = std::min<uint32_t>(r.count, s.bytes_left_in_strip);
-  s.strip_position += own;
-  s.bytes_valid = static_cast<uint16_t>(own);
-  s.bytes_left_in_strip -= own;
+  s.strip_position += r.count;
+  s.bytes_valid = r.count;
+  s.bytes_left_in_strip -= r.count;
   // A strip that runs past the end of the file (the usual case without StripByteCounts)
   // ends where the file ends.
   if (r.count == 0) s.bytes_left_in_strip = 0;
