@@ -118,8 +118,6 @@ struct TiffState : TiffPicture {
   std::array<uint8_t, 8> header{};
   // Large tables, allocated on first use (kept across pictures of a run is fine: the
   // decoder initialises what it reads).
-  std::vector<uint16_t> lzw_offset;  // store offset, FFFFh undefined
-  std::vector<uint16_t> lzw_length;
   std::vector<uint8_t> lzw_store;
 };
 
