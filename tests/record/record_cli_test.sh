@@ -6,14 +6,8 @@
 set -u
 pixoram=$1
 tam=$2
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+source "$(dirname "$0")/../common/shell_checks.sh"
+cd "$scratch"
 
 # One line, status 2, nothing made.
 expect_refused() {  # expect_refused LINE ARGS...
